@@ -9,7 +9,9 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=RelWithD
     -DMOLTRIX_WERROR=ON -DMOLTRIX_FUZZ=ON -DMOLTRIX_TESTS=OFF -DMOLTRIX_BENCH=OFF
 
 shopt -s nullglob
-for target in "$dir"/fuzz/fuzz_*; do
+targets=("$dir"/fuzz/bin/fuzz_*)
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets built"; exit 1; }
+for target in "${targets[@]}"; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
     seeds="$root/fuzz/corpus/${name#fuzz_}"
