@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ImageFixtures {
@@ -49,6 +50,16 @@ struct GifSpec {
     int minimumCodeSize = 8;
 };
 Bytes EncodeGif(const GifSpec& spec);
+// The common case: one image, a global table, nothing else.
+inline GifSpec PlainGif(int width, int height, std::vector<uint8_t> indices,
+                        std::vector<uint8_t> globalTable) {
+    GifSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.indices = std::move(indices);
+    spec.globalTable = std::move(globalTable);
+    return spec;
+}
 
 // The LZW part alone: `codes` packed at the given widths, least significant bit first, in
 // sub-blocks of at most 255 bytes, followed by the empty sub-block.
