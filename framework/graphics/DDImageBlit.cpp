@@ -1,0 +1,608 @@
+// The display-format blitters: fills, lines and blits straight into a locked 16- or 32-bit surface.
+// All colour arithmetic works on whole pixels with the channel masks in place; the three common
+// layouts get their masks as constants so the compiler can fold and vectorise the loops.
+#include "framework/graphics/DDImage.h"
+
+#include "framework/graphics/DisplayDevice.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace Kivo {
+
+namespace {
+
+template <typename PixelT, uint32_t R, uint32_t G, uint32_t B>
+struct FixedFormat {
+    using Pixel = PixelT;
+    static constexpr uint32_t mask[3] = {R, G, B};
+    static constexpr int shift[3] = {std::countr_zero(R), std::countr_zero(G), std::countr_zero(B)};
+    static constexpr int width[3] = {std::popcount(R), std::popcount(G), std::popcount(B)};
+};
+
+template <typename PixelT>
+struct RuntimeFormat {
+    using Pixel = PixelT;
+    uint32_t mask[3];
+    int shift[3];
+    int width[3];
+};
+
+template <typename F>
+constexpr bool Is32 = sizeof(typename F::Pixel) == 4;
+
+// Calls fn with the format policy matching the display format.
+template <typename Fn>
+void WithFormat(const DisplayFormat& df, Fn&& fn) {
+    const uint32_t r = df.redMask, g = df.greenMask, b = df.blueMask;
+    if (df.bitCount == 16) {
+        if (r == 0xF800 && g == 0x07E0 && b == 0x001F) {
+            fn(FixedFormat<uint16_t, 0xF800, 0x07E0, 0x001F>{});
+        } else if (r == 0x7C00 && g == 0x03E0 && b == 0x001F) {
+            fn(FixedFormat<uint16_t, 0x7C00, 0x03E0, 0x001F>{});
+        } else {
+            fn(RuntimeFormat<uint16_t>{{r, g, b},
+                                       {df.redShift, df.greenShift, df.blueShift},
+                                       {df.redWidth, df.greenWidth, df.blueWidth}});
+        }
+    } else if (r == 0xFF0000 && g == 0x00FF00 && b == 0x0000FF) {
+        fn(FixedFormat<uint32_t, 0xFF0000, 0x00FF00, 0x0000FF>{});
+    } else {
+        fn(RuntimeFormat<uint32_t>{{r, g, b},
+                                   {df.redShift, df.greenShift, df.blueShift},
+                                   {df.redWidth, df.greenWidth, df.blueWidth}});
+    }
+}
+
+// A locked surface: first pixel and pitch.
+struct Target {
+    uint8_t* base;
+    int pitch;
+    int width;
+    int height;
+
+    template <typename Pixel>
+    Pixel* Row(int y) const {
+        return reinterpret_cast<Pixel*>(base + size_t(y) * size_t(pitch));
+    }
+};
+
+uint32_t Channel(const Color& c, int i) { return uint32_t(i == 0 ? c.red : i == 1 ? c.green : c.blue) & 0xFF; }
+
+uint32_t ChannelMax(int width) { return (1u << width) - 1; }
+
+bool IsWhite(const Color& c) { return c == Color::White; }
+
+// Opaque fill value: sum over the channels of ((M * c + M / 2) >> 8) & M.
+template <typename F>
+uint32_t OpaqueValue(const F& f, const Color& c) {
+    uint32_t v = 0;
+    for (int i = 0; i < 3; ++i) {
+        v += uint32_t((uint64_t(f.mask[i]) * Channel(c, i) + (f.mask[i] >> 1)) >> 8) & f.mask[i];
+    }
+    return v;
+}
+
+// Translucent fill: a source term computed once plus the destination weighted by 256 - a.
+template <typename F>
+struct TranslucentPlot {
+    F f;
+    uint32_t source;
+    uint32_t inv;
+
+    TranslucentPlot(const F& format, const Color& c) : f(format), inv(256 - (uint32_t(c.alpha) & 0xFF)) {
+        const uint32_t a = uint32_t(c.alpha) & 0xFF;
+        source = 0;
+        for (int i = 0; i < 3; ++i) {
+            const uint64_t premultiplied = (a * Channel(c, i) + 128) >> 8;
+            source += uint32_t((f.mask[i] * premultiplied + (f.mask[i] >> 1)) >> 8) & f.mask[i];
+        }
+    }
+    typename F::Pixel operator()(uint32_t d) const {
+        uint32_t v = source;
+        for (int i = 0; i < 3; ++i) {
+            v += (((d & f.mask[i]) * inv + (f.mask[i] >> 1)) >> 8) & f.mask[i];
+        }
+        return typename F::Pixel(v);
+    }
+};
+
+// Additive fill: each channel saturated through the format's additive table.
+template <typename F>
+struct AdditivePlot {
+    F f;
+    const int* table[3];
+    uint32_t add[3];
+
+    AdditivePlot(const F& format, const DisplayFormat& df, const Color& c) : f(format) {
+        table[0] = df.redAdditive.data();
+        table[1] = df.greenAdditive.data();
+        table[2] = df.blueAdditive.data();
+        for (int i = 0; i < 3; ++i) {
+            add[i] = Channel(c, i) >> (8 - f.width[i]);
+        }
+    }
+    typename F::Pixel operator()(uint32_t d) const {
+        uint32_t v = 0;
+        for (int i = 0; i < 3; ++i) {
+            v |= uint32_t(table[i][add[i] + ((d & f.mask[i]) >> f.shift[i])]) << f.shift[i];
+        }
+        return typename F::Pixel(v);
+    }
+};
+
+template <typename F, typename Plot>
+void FillWith(const Target& t, const Rect& r, const Plot& plot) {
+    using Pixel = typename F::Pixel;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        Pixel* d = t.Row<Pixel>(y) + r.x;
+        for (int i = 0; i < r.width; ++i) {
+            d[i] = plot(d[i]);
+        }
+    }
+}
+
+// The midpoint walk with the sub-pixel start of the minor coordinate biasing the decision.
+// (a1, b1) - (a2, b2) are major and minor coordinates; plot receives (major, minor).
+template <typename PlotAt>
+void WalkLine(double a1, double b1, double a2, double b2, PlotAt&& plotAt) {
+    if (a2 < a1) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const double da = a2 - a1;
+    const double db = std::fabs(b2 - b1);
+    const int step = b2 > b1 ? 1 : -1;
+    int a = int(a1);
+    int b = int(b1);
+    const int incE = int(2 * db);
+    const int incNE = int(2 * (db - da));
+    int decision = int(int(2 * db - da) + (b1 - int(b1)) * incE);
+    plotAt(a, b);
+    for (++a; a <= a2; ++a) {
+        if (decision > 0) {
+            b += step;
+            decision += incNE;
+        } else {
+            decision += incE;
+        }
+        plotAt(a, b);
+    }
+}
+
+template <typename F, typename Plot>
+void DrawLineWith(const Target& t, double x1, double y1, double x2, double y2, bool xMajor, const Plot& plot) {
+    using Pixel = typename F::Pixel;
+    // Graphics clips the end points; the walk can still drift a pixel past them, so stay inside.
+    auto put = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < t.width && y < t.height) {
+            Pixel* p = t.Row<Pixel>(y) + x;
+            *p = plot(*p);
+        }
+    };
+    if (xMajor) {
+        WalkLine(x1, y1, x2, y2, [&](int a, int b) { put(a, b); });
+    } else {
+        WalkLine(y1, x1, y2, x2, [&](int a, int b) { put(b, a); });
+    }
+}
+
+struct BlitSource {
+    const uint32_t* native; // display-format copy, full source rows
+    const uint8_t* runs;    // run table, full source rows
+    int stride;             // source width
+};
+
+// Case of an opaque or colour-keyed source drawn untinted: the display-format copy as it is.
+template <typename F>
+void CopyNative(const Target& t, int x, int y, const BlitSource& s, const Rect& sr, bool keyed) {
+    using Pixel = typename F::Pixel;
+    for (int row = 0; row < sr.height; ++row) {
+        const uint32_t* n = s.native + size_t(sr.y + row) * s.stride + sr.x;
+        Pixel* d = t.Row<Pixel>(y + row) + x;
+        if (keyed) {
+            for (int i = 0; i < sr.width; ++i) {
+                d[i] = n[i] >> 24 == 0 ? d[i] : Pixel(n[i]);
+            }
+        } else {
+            for (int i = 0; i < sr.width; ++i) {
+                d[i] = Pixel(n[i]);
+            }
+        }
+    }
+}
+
+template <typename F>
+inline typename F::Pixel BlendUntinted(const F& f, uint32_t n, uint32_t d) {
+    constexpr bool wide = Is32<F>;
+    const uint32_t inv = 256 - (n >> 24);
+    uint32_t v = n;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t round = wide ? 0 : f.mask[i] >> 1;
+        v += (((d & f.mask[i]) * inv + round) >> 8) & f.mask[i];
+    }
+    return typename F::Pixel(v);
+}
+
+// Runs of the alpha table: opaque runs copied, transparent runs skipped, the rest blended.
+template <typename F>
+void BlitAlphaRuns(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr) {
+    using Pixel = typename F::Pixel;
+    for (int row = 0; row < sr.height; ++row) {
+        const size_t start = size_t(sr.y + row) * s.stride + sr.x;
+        const uint32_t* n = s.native + start;
+        const uint8_t* rl = s.runs + start;
+        Pixel* d = t.Row<Pixel>(y + row) + x;
+        for (int i = 0; i < sr.width;) {
+            const int run = std::min<int>(rl[i], sr.width - i);
+            const uint32_t a = n[i] >> 24;
+            if (a == 255) {
+                if constexpr (Is32<F>) {
+                    std::memcpy(d + i, n + i, size_t(run) * 4);
+                } else {
+                    for (int k = i; k < i + run; ++k) {
+                        d[k] = Pixel(n[k]);
+                    }
+                }
+            } else if (a != 0) {
+                for (int k = i; k < i + run; ++k) {
+                    d[k] = BlendUntinted(f, n[k], d[k]);
+                }
+            }
+            i += run;
+        }
+    }
+}
+
+template <typename F>
+void BlitAlphaRunsTinted(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr,
+                         const Color& tint) {
+    using Pixel = typename F::Pixel;
+    const uint32_t ta = uint32_t(tint.alpha) & 0xFF;
+    uint64_t k[3], round[3];
+    for (int i = 0; i < 3; ++i) {
+        k[i] = Channel(tint, i) * ta / 255;
+        round[i] = Is32<F> ? 0 : f.mask[i] >> 1;
+    }
+    for (int row = 0; row < sr.height; ++row) {
+        const size_t start = size_t(sr.y + row) * s.stride + sr.x;
+        const uint32_t* n = s.native + start;
+        const uint8_t* rl = s.runs + start;
+        Pixel* d = t.Row<Pixel>(y + row) + x;
+        for (int i = 0; i < sr.width;) {
+            const int run = std::min<int>(rl[i], sr.width - i);
+            const uint32_t a = n[i] >> 24;
+            if (a == 255 && ta == 255) {
+                for (int p = i; p < i + run; ++p) {
+                    uint32_t v = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        v += uint32_t(((n[p] & f.mask[c]) * k[c] + round[c]) >> 8) & f.mask[c];
+                    }
+                    d[p] = Pixel(v);
+                }
+            } else if (a != 0) {
+                for (int p = i; p < i + run; ++p) {
+                    const uint64_t inv = 256 - (n[p] >> 24) * ta / 255;
+                    uint32_t v = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        v += uint32_t(((n[p] & f.mask[c]) * k[c] + round[c] + (d[p] & f.mask[c]) * inv) >> 8) &
+                             f.mask[c];
+                    }
+                    d[p] = Pixel(v);
+                }
+            }
+            i += run;
+        }
+    }
+}
+
+// Runs of the additive table: runs without colour skipped, the rest added with saturation
+// (min(sum, max) gives exactly the additive table's entries).
+template <typename F>
+void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr,
+                  const Color& tint) {
+    using Pixel = typename F::Pixel;
+    const bool white = IsWhite(tint);
+    const uint32_t ta = uint32_t(tint.alpha) & 0xFF;
+    uint32_t k[3];
+    for (int i = 0; i < 3; ++i) {
+        k[i] = Channel(tint, i) * ta / 255;
+    }
+    for (int row = 0; row < sr.height; ++row) {
+        const size_t start = size_t(sr.y + row) * s.stride + sr.x;
+        const uint32_t* n = s.native + start;
+        const uint8_t* rl = s.runs + start;
+        Pixel* d = t.Row<Pixel>(y + row) + x;
+        for (int i = 0; i < sr.width;) {
+            const int run = std::min<int>(rl[i], sr.width - i);
+            if ((n[i] & 0xFFFFFF) != 0) {
+                if (white) {
+                    for (int p = i; p < i + run; ++p) {
+                        uint32_t v = 0;
+                        for (int c = 0; c < 3; ++c) {
+                            const uint32_t idx = ((d[p] & f.mask[c]) + (n[p] & f.mask[c])) >> f.shift[c];
+                            v |= std::min(idx, ChannelMax(f.width[c])) << f.shift[c];
+                        }
+                        d[p] = Pixel(v);
+                    }
+                } else {
+                    for (int p = i; p < i + run; ++p) {
+                        uint32_t v = 0;
+                        for (int c = 0; c < 3; ++c) {
+                            const uint32_t idx = ((((n[p] & f.mask[c]) >> f.shift[c]) * k[c]) >> 8) +
+                                                 ((d[p] & f.mask[c]) >> f.shift[c]);
+                            v |= std::min(idx, ChannelMax(f.width[c])) << f.shift[c];
+                        }
+                        d[p] = Pixel(v);
+                    }
+                }
+            }
+            i += run;
+        }
+    }
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [first, last] to the j with lo <= r + j * d <= hi.
+void KeepInside(int64_t r, int64_t d, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+    if (d == 0) {
+        if (r < lo || r > hi) {
+            last = first - 1;
+        }
+    } else if (d > 0) {
+        first = std::max(first, CeilDiv(lo - r, d));
+        last = std::min(last, FloorDiv(hi - r, d));
+    } else {
+        first = std::max(first, CeilDiv(hi - r, d));
+        last = std::min(last, FloorDiv(lo - r, d));
+    }
+}
+
+// The pixels of one row of a rotated blit whose 2 x 2 neighbourhood lies inside the source.
+void RotatedRowRange(int64_t ru, int64_t rv, int64_t du, int64_t dv, int w, int h, int64_t& first,
+                     int64_t& last) {
+    const int64_t W = int64_t(w) * 65536, H = int64_t(h) * 65536;
+    if (du < -1) {
+        first = std::max(first, (W - ru - 0x27FFF) / du);
+        last = std::min(last, (0x7FFF - ru) / du);
+    } else if (du >= 1) {
+        first = std::max(first, (0x10000 - ru) / du);
+        last = std::min(last, (W - ru - 0x17FFF) / du);
+    } else if (ru < 0 || ru >= int64_t(w - 1) * 65536) {
+        last = first - 1;
+    }
+    if (dv < 0) {
+        first = std::max(first, (H - rv - 0x27FFF) / dv);
+        last = std::min(last, -(rv / dv));
+    } else if (dv > 0) {
+        first = std::max(first, (0x10000 - rv) / dv);
+        last = std::min(last, (H - rv - 0x17FFF) / dv);
+    } else if (rv < 0 || rv >= int64_t(h - 1) * 65536) {
+        last = first - 1;
+    }
+    // The bounds above truncate towards zero; make sure no sample falls outside the source.
+    KeepInside(ru, du, 0, int64_t(w - 1) * 65536 - 1, first, last);
+    KeepInside(rv, dv, 0, int64_t(h - 1) * 65536 - 1, first, last);
+}
+
+template <typename F>
+void BlitRotated(const F& f, const Target& t, int x, int y, const uint32_t* src, int w, int h,
+                 const Rect& visible, double angle, int cx, int cy) {
+    using Pixel = typename F::Pixel;
+    const double cosA = std::cos(angle), sinA = std::sin(angle);
+    const int64_t du = int64_t(cosA * 65536), dv = int64_t(sinA * 65536);
+    const uint64_t one = Is32<F> ? 0xFFFF : 0x10000;
+    for (int i = 0; i < visible.height; ++i) {
+        const double ex = visible.x - cx, ey = visible.y + i - cy;
+        const int64_t ru = int64_t((ex * cosA - ey * sinA + cx + 0.5) * 65536);
+        const int64_t rv = int64_t((ex * sinA + ey * cosA + cy + 0.5) * 65536);
+        int64_t first = 0, last = visible.width - 1;
+        RotatedRowRange(ru, rv, du, dv, w, h, first, last);
+        Pixel* d = t.Row<Pixel>(y + i) + x;
+        for (int64_t j = first; j <= last; ++j) {
+            const int64_t u = ru + j * du, v = rv + j * dv;
+            const int64_t xi = u >> 16, yi = v >> 16;
+            const uint64_t fx = uint64_t(u & 0xFFFF), fy = uint64_t(v & 0xFFFF);
+            const uint32_t* r0 = src + yi * w + xi;
+            const uint32_t* r1 = r0 + w;
+            const uint32_t p[4] = {r0[0], r0[1], r1[0], r1[1]};
+            const uint64_t wt[4] = {((((one - fx) * (one - fy)) >> 16) * (p[0] >> 24)) >> 16,
+                                    (((fx * (one - fy)) >> 16) * (p[1] >> 24)) >> 16,
+                                    (((fy * (one - fx)) >> 16) * (p[2] >> 24)) >> 16,
+                                    (((fx * fy) >> 16) * (p[3] >> 24)) >> 16};
+            const uint64_t inv = 256 - (wt[0] + wt[1] + wt[2] + wt[3]);
+            const uint32_t old = d[j];
+            uint32_t out = 0;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t field = 0xFFu << (8 * c);
+                uint64_t sum = 0;
+                for (int s = 0; s < 4; ++s) {
+                    sum += (p[s] & field) * wt[s];
+                }
+                out += uint32_t(sum >> (8 * (c + 2) - f.width[c])) << f.shift[c];
+                out += uint32_t(((old & f.mask[c]) * inv) >> 8) & f.mask[c];
+            }
+            d[j] = Pixel(out);
+        }
+    }
+}
+
+bool InsideImage(const Rect& r, int w, int h) {
+    return r.x >= 0 && r.y >= 0 && r.width >= 0 && r.height >= 0 && r.x + r.width <= w && r.y + r.height <= h;
+}
+
+} // namespace
+
+void DDImage::NormalFillRect(const Rect& r, const Color& color) {
+    if (!InsideImage(r, width, height) || !BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    WithFormat(*GetDisplayFormat(), [&](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        using Pixel = typename F::Pixel;
+        if ((color.alpha & 0xFF) == 255) {
+            const Pixel value = Pixel(OpaqueValue(f, color));
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                std::fill_n(t.Row<Pixel>(y) + r.x, r.width, value);
+            }
+        } else {
+            FillWith<F>(t, r, TranslucentPlot<F>(f, color));
+        }
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+void DDImage::AdditiveFillRect(const Rect& r, const Color& color) {
+    if (!InsideImage(r, width, height) || !BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    const DisplayFormat& df = *GetDisplayFormat();
+    WithFormat(df, [&](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        FillWith<F>(t, r, AdditivePlot<F>(f, df, color));
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
+    if (!BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    const bool opaque = (color.alpha & 0xFF) == 255;
+    const bool xMajor = opaque ? std::fabs(x2 - x1) > std::fabs(y2 - y1)
+                               : std::abs(int(y2 - y1)) < std::abs(int(x2 - x1));
+    WithFormat(*GetDisplayFormat(), [&](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        using Pixel = typename F::Pixel;
+        if (opaque) {
+            const Pixel value = Pixel(OpaqueValue(f, color));
+            DrawLineWith<F>(t, x1, y1, x2, y2, xMajor, [value](uint32_t) { return value; });
+        } else {
+            DrawLineWith<F>(t, x1, y1, x2, y2, xMajor, TranslucentPlot<F>(f, color));
+        }
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+void DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
+    if (!BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    const bool xMajor = std::abs(int(y2 - y1)) < std::abs(int(x2 - x1));
+    const DisplayFormat& df = *GetDisplayFormat();
+    WithFormat(df, [&](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        DrawLineWith<F>(t, x1, y1, x2, y2, xMajor, AdditivePlot<F>(f, df, color));
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Color& tint) {
+    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    if (src == nullptr || device == nullptr || !InsideImage(sr, src->GetWidth(), src->GetHeight()) ||
+        !InsideImage(Rect(x, y, sr.width, sr.height), width, height)) {
+        return;
+    }
+    src->CommitBits();
+    const bool white = IsWhite(tint);
+    const DisplayFormat& df = *GetDisplayFormat();
+    if (!src->HasAlpha() && white) {
+        auto* dd = dynamic_cast<DDImage*>(src);
+        if (dd != nullptr && dd != this && dd->HasSurface() && (preferVideoMemory || !dd->preferVideoMemory)) {
+            // The device copy, keyed when the source has holes.
+            DisplaySurface* dst = GetSurface();
+            if (dst != nullptr &&
+                CopySurfaceRect(*dst, x, y, *dd->surface, sr, src->HasTransparency(), df.ColorMask())) {
+                SurfaceChanged();
+            }
+            return;
+        }
+    }
+    const uint32_t* native = src->GetNativeAlphaData(df.bitCount, df.redMask, df.greenMask, df.blueMask);
+    const uint8_t* runs = src->GetRLAlphaData();
+    if (native == nullptr || !BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    const BlitSource s{native, runs, src->GetWidth()};
+    WithFormat(df, [&](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        if (!src->HasAlpha() && white) {
+            CopyNative<F>(t, x, y, s, sr, src->HasTransparency());
+        } else if (white) {
+            BlitAlphaRuns(f, t, x, y, s, sr);
+        } else {
+            BlitAlphaRunsTinted(f, t, x, y, s, sr, tint);
+        }
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+void DDImage::AdditiveBlt(Image& srcImage, int x, int y, const Rect& sr, const Color& tint) {
+    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    if (src == nullptr || device == nullptr || !InsideImage(sr, src->GetWidth(), src->GetHeight()) ||
+        !InsideImage(Rect(x, y, sr.width, sr.height), width, height)) {
+        return;
+    }
+    const DisplayFormat& df = *GetDisplayFormat();
+    const uint32_t* native = src->GetNativeAlphaData(df.bitCount, df.redMask, df.greenMask, df.blueMask);
+    const uint8_t* runs = src->GetRLAdditiveData(df.bitCount, df.redMask, df.greenMask, df.blueMask);
+    if (native == nullptr || !BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    const BlitSource s{native, runs, src->GetWidth()};
+    WithFormat(df, [&](const auto& f) { BlitAdditive(f, t, x, y, s, sr, tint); });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+void DDImage::BltRotated(Image& srcImage, int x, int y, const Rect& visible, const Color& tint, int,
+                         double angle, int centerX, int centerY) {
+    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    if (src == nullptr || !IsWhite(tint) || device == nullptr || src->GetWidth() < 2 || src->GetHeight() < 2 ||
+        !InsideImage(Rect(x, y, visible.width, visible.height), width, height)) {
+        return;
+    }
+    std::vector<uint32_t> expanded;
+    const uint32_t* pixels = nullptr;
+    if (src->HasPalette()) {
+        expanded.resize(size_t(src->GetWidth()) * src->GetHeight());
+        std::vector<uint32_t> scratch;
+        for (int row = 0; row < src->GetHeight(); ++row) {
+            const uint32_t* line = src->ReadRow(0, row, src->GetWidth(), scratch);
+            std::copy(line, line + src->GetWidth(), expanded.begin() + size_t(row) * src->GetWidth());
+        }
+        pixels = expanded.data();
+    } else {
+        pixels = src->GetBits();
+    }
+    if (pixels == nullptr || !BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    WithFormat(*GetDisplayFormat(), [&](const auto& f) {
+        BlitRotated(f, t, x, y, pixels, src->GetWidth(), src->GetHeight(), visible, angle, centerX, centerY);
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
+} // namespace Kivo

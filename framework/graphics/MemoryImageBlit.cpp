@@ -1,0 +1,235 @@
+// The drawing operations whose destination is a memory image: normal and additive blit and the
+// filtered stretch.
+#include "framework/graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kivo {
+
+namespace {
+
+constexpr uint32_t Alpha(uint32_t p) { return p >> 24; }
+constexpr uint32_t Chan(uint32_t p, int i) { return p >> (8 * i) & 0xFF; }
+
+bool IsWhite(const Color& c) { return c == Color::White; }
+
+// Rejects rectangles that reach outside an image; Graphics never passes such, direct callers might.
+bool Inside(const Rect& r, int w, int h) {
+    return r.x >= 0 && r.y >= 0 && r.width >= 0 && r.height >= 0 && r.x + r.width <= w && r.y + r.height <= h;
+}
+
+} // namespace
+
+void MemoryImage::Blt(Image& srcImage, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) {
+    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    if (src == nullptr || !Inside(srcRect, src->width, src->height) ||
+        !Inside(Rect(x, y, srcRect.width, srcRect.height), width, height)) {
+        return;
+    }
+    if (drawMode == DRAWMODE_NORMAL) {
+        NormalBlt(*src, x, y, srcRect, tint);
+    } else if (drawMode == DRAWMODE_ADDITIVE) {
+        AdditiveBlt(*src, x, y, srcRect, tint);
+    } else {
+        return;
+    }
+    BitsChanged();
+}
+
+void MemoryImage::NormalBlt(MemoryImage& src, int x, int y, const Rect& sr, const Color& tint) {
+    CommitBits();
+    const bool white = IsWhite(tint);
+    uint32_t* dst = GetBits();
+    std::vector<uint32_t> scratch;
+    if (!hasTransparency && !hasAlpha && white) {
+        const uint8_t* runs = src.GetRLAlphaData();
+        for (int row = 0; row < sr.height; ++row) {
+            const uint32_t* s = src.ReadRow(sr.x, sr.y + row, sr.width, scratch);
+            const uint8_t* rl = runs + size_t(sr.y + row) * src.width + sr.x;
+            uint32_t* d = dst + size_t(y + row) * width + x;
+            for (int i = 0; i < sr.width;) {
+                const int run = std::min<int>(rl[i], sr.width - i);
+                const uint32_t a = Alpha(s[i]);
+                if (a == 255) {
+                    std::copy(s + i, s + i + run, d + i);
+                } else if (a != 0) {
+                    for (int k = i; k < i + run; ++k) {
+                        const uint32_t p = s[k], q = d[k], pa = Alpha(p), inv = 256 - pa;
+                        d[k] = Blend8Red(Chan(q, 0), inv, Chan(p, 0), pa) |
+                               Blend8(Chan(q, 1), inv, Chan(p, 1), pa) << 8 |
+                               Blend8(Chan(q, 2), inv, Chan(p, 2), pa) << 16 | 0xFF000000u;
+                    }
+                }
+                i += run;
+            }
+        }
+        return;
+    }
+    const uint32_t ta = uint32_t(tint.alpha) & 0xFF;
+    const uint32_t m[3] = {(uint32_t(tint.red) & 0xFF) * ta / 255, (uint32_t(tint.green) & 0xFF) * ta / 255,
+                           (uint32_t(tint.blue) & 0xFF) * ta / 255};
+    for (int row = 0; row < sr.height; ++row) {
+        const uint32_t* s = src.ReadRow(sr.x, sr.y + row, sr.width, scratch);
+        uint32_t* d = dst + size_t(y + row) * width + x;
+        for (int i = 0; i < sr.width; ++i) {
+            const uint32_t p = s[i];
+            const uint32_t a = white ? Alpha(p) : Alpha(p) * ta / 255;
+            if (a == 0) {
+                continue;
+            }
+            const uint32_t q = d[i], da = Alpha(q);
+            const uint32_t n = da + (255 - da) * a / 255;
+            const uint32_t k = a * 255 / n, inv = 256 - k;
+            uint32_t out = n << 24;
+            if (white) {
+                out |= Blend8Red(Chan(q, 0), inv, Chan(p, 0), k) | Blend8(Chan(q, 1), inv, Chan(p, 1), k) << 8 |
+                       Blend8(Chan(q, 2), inv, Chan(p, 2), k) << 16;
+            } else {
+                out |= (Chan(p, 0) * k * m[0] >> 16) + (Chan(q, 0) * inv >> 8);
+                out |= ((Chan(p, 1) * k * m[1] + 256 * Chan(q, 1) * inv) >> 16) << 8;
+                out |= ((Chan(p, 2) * k * m[2] + 256 * Chan(q, 2) * inv) >> 16) << 16;
+            }
+            d[i] = out;
+        }
+    }
+}
+
+void MemoryImage::AdditiveBlt(MemoryImage& src, int x, int y, const Rect& sr, const Color& tint) {
+    const auto& clamp = ClampTable();
+    const bool white = IsWhite(tint);
+    const uint32_t ta = uint32_t(tint.alpha) & 0xFF;
+    const uint32_t m[3] = {(uint32_t(tint.red) & 0xFF) * ta / 255, (uint32_t(tint.green) & 0xFF) * ta / 255,
+                           (uint32_t(tint.blue) & 0xFF) * ta / 255};
+    uint32_t* dst = GetBits();
+    std::vector<uint32_t> scratch;
+    for (int row = 0; row < sr.height; ++row) {
+        const uint32_t* s = src.ReadRow(sr.x, sr.y + row, sr.width, scratch);
+        uint32_t* d = dst + size_t(y + row) * width + x;
+        for (int i = 0; i < sr.width; ++i) {
+            const uint32_t p = s[i], q = d[i];
+            uint32_t out = q & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t add = white ? Chan(p, c) : Chan(p, c) * m[c] >> 8;
+                out |= uint32_t(clamp[Chan(q, c) + add]) << (8 * c);
+            }
+            d[i] = out;
+        }
+    }
+}
+
+void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const Color&, int, bool) {
+    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    if (src == nullptr || dr.width < 1 || dr.height < 1 || !Inside(dr, width, height)) {
+        return;
+    }
+    const int W = dr.width, H = dr.height;
+    const int x0 = int(std::floor(f.x)), y0 = int(std::floor(f.y));
+    // The area touched, kept inside the source so rounding in the caller's arithmetic cannot make
+    // it read past the last column or row.
+    const int cols = std::min(int(std::ceil((f.x - x0) + f.width)), src->width - x0);
+    const int rows = std::min(int(std::ceil((f.y - y0) + f.height)), src->height - y0);
+    if (x0 < 0 || y0 < 0 || cols < 1 || rows < 1) {
+        return;
+    }
+    const int stride = W + 4;
+    std::vector<uint32_t> scratch;
+
+    // Horizontal pass: rows x (W + 4) cells of four accumulators; destination column j is cell j + 1.
+    std::vector<int32_t> h1(size_t(rows) * stride * 4, 0);
+    auto addPixel = [](int32_t* cell, uint32_t p, int32_t weight) {
+        for (int c = 0; c < 4; ++c) {
+            cell[c] += int32_t(Chan(p, c)) * weight;
+        }
+    };
+    if (W <= f.width) {
+        const double s = W / f.width;
+        for (int r = 0; r < rows; ++r) {
+            const uint32_t* line = src->ReadRow(x0, y0 + r, cols, scratch);
+            int32_t* cells = h1.data() + size_t(r) * stride * 4;
+            for (int i = 0; i < cols; ++i) {
+                const double L = i * s + (x0 - f.x) * s + 1;
+                const double R = L + s;
+                const int cl = int(L), cr = int(R);
+                if (cl == cr) {
+                    addPixel(cells + cl * 4, line[i], int32_t(s * 257));
+                } else {
+                    addPixel(cells + cl * 4, line[i], int32_t((cr - L) * 257));
+                    addPixel(cells + cr * 4, line[i], int32_t((R - cr) * 257));
+                }
+            }
+        }
+    } else {
+        const double step = W > 1 ? (f.width - 1) / (W - 1) : 0;
+        const int lastCol = x0 + cols - 1;
+        for (int r = 0; r < rows; ++r) {
+            const uint32_t* line = src->ReadRow(x0, y0 + r, cols, scratch);
+            int32_t* cells = h1.data() + size_t(r) * stride * 4;
+            for (int j = 1; j <= W; ++j) {
+                const double p = (j - 1) * step + f.x;
+                const int xi = std::min(int(p), lastCol);
+                const int32_t w = int32_t((1 - (p - xi)) * 257);
+                const int xn = xi >= lastCol ? xi : xi + 1;
+                addPixel(cells + j * 4, line[xi - x0], w);
+                addPixel(cells + j * 4, line[xn - x0], 257 - w);
+            }
+        }
+    }
+
+    // Vertical pass: (H + 4) x (W + 4) cells; destination row i is cell row i + 1.
+    std::vector<int32_t> h2(size_t(H + 4) * stride * 4, 0);
+    auto addRow = [&](int to, int from, int32_t weight) {
+        int32_t* out = h2.data() + size_t(to) * stride * 4;
+        const int32_t* in = h1.data() + size_t(from) * stride * 4;
+        for (int k = 0; k < stride * 4; ++k) {
+            out[k] += in[k] * weight;
+        }
+    };
+    if (H <= f.height) {
+        const double s = H / f.height;
+        for (int r = 0; r < rows; ++r) {
+            const double T = r * s + (y0 - f.y) * s + 1;
+            const double B = T + s;
+            const int rt = int(std::floor(T)), rb = int(std::floor(B));
+            if (rt == rb) {
+                addRow(rt, r, int32_t(s * 256));
+            } else {
+                addRow(rt, r, int32_t((rb - T) * 256));
+                addRow(rb, r, int32_t((B - rb) * 256));
+            }
+        }
+    } else {
+        const double step = H > 1 ? (f.height - 1) / (H - 1) : 0;
+        for (int i = 1; i <= H; ++i) {
+            const double p = (f.y - y0) + (i - 1) * step;
+            const int ri = std::min(int(p), rows - 1);
+            const int32_t w = int32_t((1 - (p - ri)) * 256);
+            addRow(i, ri, w);
+            addRow(i, ri >= rows - 1 ? ri : ri + 1, 256 - w);
+        }
+    }
+
+    // Composite, weighting the colour by A + a rather than the new alpha.
+    uint32_t* dst = GetBits();
+    for (int i = 0; i < H; ++i) {
+        const int32_t* cells = h2.data() + size_t(i + 1) * stride * 4;
+        uint32_t* d = dst + size_t(dr.y + i) * width + dr.x;
+        for (int j = 0; j < W; ++j) {
+            const int32_t* cell = cells + (j + 1) * 4;
+            const uint32_t a = uint32_t(cell[3]) >> 16;
+            if (a == 0) {
+                continue;
+            }
+            const uint32_t q = d[j], da = Alpha(q);
+            const uint32_t k = a * 255 / (da + a), inv = 256 - k;
+            uint32_t out = (da + (255 - da) * a / 255) << 24;
+            for (int c = 0; c < 3; ++c) {
+                out |= ((Chan(q, c) * inv >> 8) + (k * (uint32_t(cell[c]) >> 16) >> 8)) << (8 * c);
+            }
+            d[j] = out;
+        }
+    }
+    BitsChanged();
+}
+
+} // namespace Kivo
