@@ -101,7 +101,9 @@ DDImage::~DDImage() {
     }
 }
 
-const DisplayFormat* DDImage::GetDisplayFormat() const { return device ? &device->GetDisplayFormat() : nullptr; }
+const DisplayFormat* DDImage::GetDisplayFormat() const {
+    return device ? &device->GetDisplayFormat() : nullptr;
+}
 
 DisplaySurface* DDImage::GetSurface() {
     if (!surface) {
@@ -132,8 +134,9 @@ bool DDImage::GenerateSurface() {
         return false;
     }
     const std::optional<uint32_t> key =
-        f.bitCount == 16 ? FillSurface<uint16_t>(f, pixels, width, height, dst, s->GetPitch(), hasTransparency)
-                         : FillSurface<uint32_t>(f, pixels, width, height, dst, s->GetPitch(), hasTransparency);
+        f.bitCount == 16
+            ? FillSurface<uint16_t>(f, pixels, width, height, dst, s->GetPitch(), hasTransparency)
+            : FillSurface<uint32_t>(f, pixels, width, height, dst, s->GetPitch(), hasTransparency);
     s->Unlock();
     if (!key) {
         return false;
@@ -179,7 +182,9 @@ void DDImage::BitsChanged() {
     ReleaseSurface();
 }
 
-void DDImage::PaletteCreated() { ReleaseSurface(); }
+void DDImage::PaletteCreated() {
+    ReleaseSurface();
+}
 
 void DDImage::ReleaseSurface() {
     if (surface && lockCount > 0) {
@@ -247,7 +252,9 @@ void DDImage::SurfaceChanged() {
     FreeCaches();
 }
 
-bool DDImage::BeginSurfaceDraw() { return !isVideoScreen && device != nullptr && LockSurface(); }
+bool DDImage::BeginSurfaceDraw() {
+    return !isVideoScreen && device != nullptr && LockSurface();
+}
 
 void DDImage::FillRect(const Rect& r, const Color& color, int drawMode) {
     CommitBits();
@@ -289,8 +296,8 @@ void DDImage::Blt(Image& src, int x, int y, const Rect& srcRect, const Color& ti
     }
 }
 
-void DDImage::StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint, int drawMode,
-                         bool fast) {
+void DDImage::StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint,
+                         int drawMode, bool fast) {
     CommitBits();
     if (hasAlpha || hasTransparency) {
         MemoryImage::StretchBlt(src, destRect, srcRect, tint, drawMode, fast);

@@ -25,8 +25,8 @@ public:
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image& src, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) override;
     // Always into the surface; only an untinted (white) draw draws anything.
-    void BltRotated(Image& src, int x, int y, const Rect& visible, const Color& tint, int drawMode, double angle,
-                    int centerX, int centerY) override;
+    void BltRotated(Image& src, int x, int y, const Rect& visible, const Color& tint, int drawMode,
+                    double angle, int centerX, int centerY) override;
     void StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint, int drawMode,
                     bool fast) override;
 

@@ -14,28 +14,24 @@ namespace Kivo {
 
 namespace {
 
-template <typename PixelT, uint32_t R, uint32_t G, uint32_t B>
-struct FixedFormat {
+template <typename PixelT, uint32_t R, uint32_t G, uint32_t B> struct FixedFormat {
     using Pixel = PixelT;
     static constexpr uint32_t mask[3] = {R, G, B};
     static constexpr int shift[3] = {std::countr_zero(R), std::countr_zero(G), std::countr_zero(B)};
     static constexpr int width[3] = {std::popcount(R), std::popcount(G), std::popcount(B)};
 };
 
-template <typename PixelT>
-struct RuntimeFormat {
+template <typename PixelT> struct RuntimeFormat {
     using Pixel = PixelT;
     uint32_t mask[3];
     int shift[3];
     int width[3];
 };
 
-template <typename F>
-constexpr bool Is32 = sizeof(typename F::Pixel) == 4;
+template <typename F> constexpr bool Is32 = sizeof(typename F::Pixel) == 4;
 
 // Calls fn with the format policy matching the display format.
-template <typename Fn>
-void WithFormat(const DisplayFormat& df, Fn&& fn) {
+template <typename Fn> void WithFormat(const DisplayFormat& df, Fn&& fn) {
     const uint32_t r = df.redMask, g = df.greenMask, b = df.blueMask;
     if (df.bitCount == 16) {
         if (r == 0xF800 && g == 0x07E0 && b == 0x001F) {
@@ -63,21 +59,25 @@ struct Target {
     int width;
     int height;
 
-    template <typename Pixel>
-    Pixel* Row(int y) const {
+    template <typename Pixel> Pixel* Row(int y) const {
         return reinterpret_cast<Pixel*>(base + size_t(y) * size_t(pitch));
     }
 };
 
-uint32_t Channel(const Color& c, int i) { return uint32_t(i == 0 ? c.red : i == 1 ? c.green : c.blue) & 0xFF; }
+uint32_t Channel(const Color& c, int i) {
+    return uint32_t(i == 0 ? c.red : i == 1 ? c.green : c.blue) & 0xFF;
+}
 
-uint32_t ChannelMax(int width) { return (1u << width) - 1; }
+uint32_t ChannelMax(int width) {
+    return (1u << width) - 1;
+}
 
-bool IsWhite(const Color& c) { return c == Color::White; }
+bool IsWhite(const Color& c) {
+    return c == Color::White;
+}
 
 // Opaque fill value: sum over the channels of ((M * c + M / 2) >> 8) & M.
-template <typename F>
-uint32_t OpaqueValue(const F& f, const Color& c) {
+template <typename F> uint32_t OpaqueValue(const F& f, const Color& c) {
     uint32_t v = 0;
     for (int i = 0; i < 3; ++i) {
         v += uint32_t((uint64_t(f.mask[i]) * Channel(c, i) + (f.mask[i] >> 1)) >> 8) & f.mask[i];
@@ -86,8 +86,7 @@ uint32_t OpaqueValue(const F& f, const Color& c) {
 }
 
 // Translucent fill: a source term computed once plus the destination weighted by 256 - a.
-template <typename F>
-struct TranslucentPlot {
+template <typename F> struct TranslucentPlot {
     F f;
     uint32_t source;
     uint32_t inv;
@@ -110,8 +109,7 @@ struct TranslucentPlot {
 };
 
 // Additive fill: each channel saturated through the format's additive table.
-template <typename F>
-struct AdditivePlot {
+template <typename F> struct AdditivePlot {
     F f;
     const int* table[3];
     uint32_t add[3];
@@ -133,8 +131,7 @@ struct AdditivePlot {
     }
 };
 
-template <typename F, typename Plot>
-void FillWith(const Target& t, const Rect& r, const Plot& plot) {
+template <typename F, typename Plot> void FillWith(const Target& t, const Rect& r, const Plot& plot) {
     using Pixel = typename F::Pixel;
     for (int y = r.y; y < r.y + r.height; ++y) {
         Pixel* d = t.Row<Pixel>(y) + r.x;
@@ -146,8 +143,7 @@ void FillWith(const Target& t, const Rect& r, const Plot& plot) {
 
 // The midpoint walk with the sub-pixel start of the minor coordinate biasing the decision.
 // (a1, b1) - (a2, b2) are major and minor coordinates; plot receives (major, minor).
-template <typename PlotAt>
-void WalkLine(double a1, double b1, double a2, double b2, PlotAt&& plotAt) {
+template <typename PlotAt> void WalkLine(double a1, double b1, double a2, double b2, PlotAt&& plotAt) {
     if (a2 < a1) {
         std::swap(a1, a2);
         std::swap(b1, b2);
@@ -173,7 +169,8 @@ void WalkLine(double a1, double b1, double a2, double b2, PlotAt&& plotAt) {
 }
 
 template <typename F, typename Plot>
-void DrawLineWith(const Target& t, double x1, double y1, double x2, double y2, bool xMajor, const Plot& plot) {
+void DrawLineWith(const Target& t, double x1, double y1, double x2, double y2, bool xMajor,
+                  const Plot& plot) {
     using Pixel = typename F::Pixel;
     // Graphics clips the end points; the walk can still drift a pixel past them, so stay inside.
     auto put = [&](int x, int y) {
@@ -214,8 +211,7 @@ void CopyNative(const Target& t, int x, int y, const BlitSource& s, const Rect& 
     }
 }
 
-template <typename F>
-inline typename F::Pixel BlendUntinted(const F& f, uint32_t n, uint32_t d) {
+template <typename F> inline typename F::Pixel BlendUntinted(const F& f, uint32_t n, uint32_t d) {
     constexpr bool wide = Is32<F>;
     const uint32_t inv = 256 - (n >> 24);
     uint32_t v = n;
@@ -287,8 +283,9 @@ void BlitAlphaRunsTinted(const F& f, const Target& t, int x, int y, const BlitSo
                     const uint64_t inv = 256 - (n[p] >> 24) * ta / 255;
                     uint32_t v = 0;
                     for (int c = 0; c < 3; ++c) {
-                        v += uint32_t(((n[p] & f.mask[c]) * k[c] + round[c] + (d[p] & f.mask[c]) * inv) >> 8) &
-                             f.mask[c];
+                        v +=
+                            uint32_t(((n[p] & f.mask[c]) * k[c] + round[c] + (d[p] & f.mask[c]) * inv) >> 8) &
+                            f.mask[c];
                     }
                     d[p] = Pixel(v);
                 }
@@ -349,7 +346,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
 
 // Narrows [first, last] to the j with lo <= r + j * d <= hi.
 void KeepInside(int64_t r, int64_t d, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
@@ -482,8 +481,8 @@ void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const C
     }
     const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
     const bool opaque = (color.alpha & 0xFF) == 255;
-    const bool xMajor = opaque ? std::fabs(x2 - x1) > std::fabs(y2 - y1)
-                               : std::abs(int(y2 - y1)) < std::abs(int(x2 - x1));
+    const bool xMajor =
+        opaque ? std::fabs(x2 - x1) > std::fabs(y2 - y1) : std::abs(int(y2 - y1)) < std::abs(int(x2 - x1));
     WithFormat(*GetDisplayFormat(), [&](const auto& f) {
         using F = std::decay_t<decltype(f)>;
         using Pixel = typename F::Pixel;
@@ -524,7 +523,8 @@ void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Col
     const DisplayFormat& df = *GetDisplayFormat();
     if (!src->HasAlpha() && white) {
         auto* dd = dynamic_cast<DDImage*>(src);
-        if (dd != nullptr && dd != this && dd->HasSurface() && (preferVideoMemory || !dd->preferVideoMemory)) {
+        if (dd != nullptr && dd != this && dd->HasSurface() &&
+            (preferVideoMemory || !dd->preferVideoMemory)) {
             // The device copy, keyed when the source has holes.
             DisplaySurface* dst = GetSurface();
             if (dst != nullptr &&
@@ -577,8 +577,8 @@ void DDImage::AdditiveBlt(Image& srcImage, int x, int y, const Rect& sr, const C
 void DDImage::BltRotated(Image& srcImage, int x, int y, const Rect& visible, const Color& tint, int,
                          double angle, int centerX, int centerY) {
     auto* src = dynamic_cast<MemoryImage*>(&srcImage);
-    if (src == nullptr || !IsWhite(tint) || device == nullptr || src->GetWidth() < 2 || src->GetHeight() < 2 ||
-        !InsideImage(Rect(x, y, visible.width, visible.height), width, height)) {
+    if (src == nullptr || !IsWhite(tint) || device == nullptr || src->GetWidth() < 2 ||
+        src->GetHeight() < 2 || !InsideImage(Rect(x, y, visible.width, visible.height), width, height)) {
         return;
     }
     std::vector<uint32_t> expanded;

@@ -33,7 +33,8 @@ public:
     uint32_t ConvertColor(uint32_t pixel) const { return format.ConvertColor(pixel); }
 
     // An off-screen surface in this device's format; nothing when it cannot be made.
-    [[nodiscard]] virtual std::shared_ptr<DisplaySurface> CreateSurface(int width, int height, bool videoMemory);
+    [[nodiscard]] virtual std::shared_ptr<DisplaySurface> CreateSurface(int width, int height,
+                                                                        bool videoMemory);
 
     void AddImage(DDImage* image);
     void RemoveImage(DDImage* image);

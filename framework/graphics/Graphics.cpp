@@ -1,5 +1,7 @@
 #include "framework/graphics/Graphics.h"
 
+#include "framework/fonts/Font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -20,7 +22,9 @@ Image* SharedEmptyImage() {
     return &empty;
 }
 
-bool IsEmpty(const Rect& r) { return r.width < 1 || r.height < 1; }
+bool IsEmpty(const Rect& r) {
+    return r.width < 1 || r.height < 1;
+}
 
 struct Segment {
     double x1, y1, x2, y2;
@@ -68,7 +72,9 @@ Graphics::Graphics(Image* dest) : destination(dest ? dest : SharedEmptyImage()) 
     clipRect = Rect(0, 0, destination->GetWidth(), destination->GetHeight());
 }
 
-std::unique_ptr<Graphics> Graphics::Create() const { return std::make_unique<Graphics>(*this); }
+std::unique_ptr<Graphics> Graphics::Create() const {
+    return std::make_unique<Graphics>(*this);
+}
 
 void Graphics::Translate(int dx, int dy) {
     transX += dx;
@@ -182,6 +188,16 @@ void Graphics::PolyFill(const Point* vertices, int count) {
         }
     }
     destination->FillScanLines(spans.data(), int(spans.size()), color, drawMode);
+}
+
+void Graphics::DrawString(const std::string& text, int x, int y) {
+    if (font != nullptr) {
+        font->DrawString(*this, x, y, text, color, clipRect);
+    }
+}
+
+int Graphics::StringWidth(const std::string& text) const {
+    return font != nullptr ? font->StringWidth(text) : 0;
 }
 
 void Graphics::DrawImage(Image* image, int x, int y) {

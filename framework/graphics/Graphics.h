@@ -53,6 +53,11 @@ public:
     // Scanline fill of a possibly concave polygon; at most MAX_POLY_SPANS spans per call.
     void PolyFill(const Point* vertices, int count);
 
+    // Text through the current font, baseline at y; nothing without a font.
+    void DrawString(const std::string& text, int x, int y);
+    // Width of the text in the current font, which must be set (0 without one).
+    int StringWidth(const std::string& text) const;
+
     void DrawImage(Image* image, int x, int y);
     // Draws the part `src` of the image; nothing when `src` does not lie inside the image.
     void DrawImage(Image* image, int x, int y, const Rect& src);

@@ -27,6 +27,8 @@ void Image::BltRotated(Image&, int, int, const Rect&, const Color&, int, double,
 
 void Image::StretchBlt(Image&, const Rect&, const FRect&, const Color&, int, bool) {}
 
-std::unique_ptr<Graphics> Image::GetGraphics() { return std::make_unique<Graphics>(this); }
+std::unique_ptr<Graphics> Image::GetGraphics() {
+    return std::make_unique<Graphics>(this);
+}
 
 } // namespace Kivo

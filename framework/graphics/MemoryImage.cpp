@@ -21,7 +21,9 @@ std::unordered_set<MemoryImage*>& LiveImages() {
     return images;
 }
 
-constexpr uint32_t Alpha(uint32_t p) { return p >> 24; }
+constexpr uint32_t Alpha(uint32_t p) {
+    return p >> 24;
+}
 
 // Per-pixel run lengths of equal class to the row end, capped at 255.
 template <typename ClassOf>
@@ -247,7 +249,9 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
     if (!HasPixelSource()) {
         GetBits();
     }
-    auto scale = [](uint64_t c, uint64_t a, uint64_t mask) { return uint32_t(((c * a >> 8) * mask >> 8) & mask); };
+    auto scale = [](uint64_t c, uint64_t a, uint64_t mask) {
+        return uint32_t(((c * a >> 8) * mask >> 8) & mask);
+    };
     nativeAlphaData.resize(size_t(width) * height);
     std::vector<uint32_t> scratch;
     for (int y = 0; y < height; ++y) {

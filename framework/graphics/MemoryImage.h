@@ -20,7 +20,9 @@ const std::array<uint8_t, 512>& ClampTable();
 constexpr uint32_t Blend8Red(uint32_t d, uint32_t wd, uint32_t s, uint32_t ws) {
     return (d * wd >> 8) + (s * ws >> 8);
 }
-constexpr uint32_t Blend8(uint32_t d, uint32_t wd, uint32_t s, uint32_t ws) { return (d * wd + s * ws) >> 8; }
+constexpr uint32_t Blend8(uint32_t d, uint32_t wd, uint32_t s, uint32_t ws) {
+    return (d * wd + s * ws) >> 8;
+}
 
 // A picture of 32-bit pixels with straight alpha (red bits 0-7 ... alpha bits 24-31), plus the
 // caches that make drawing it onto the display cheap: a premultiplied display-format copy and

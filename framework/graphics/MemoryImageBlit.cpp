@@ -9,10 +9,16 @@ namespace Kivo {
 
 namespace {
 
-constexpr uint32_t Alpha(uint32_t p) { return p >> 24; }
-constexpr uint32_t Chan(uint32_t p, int i) { return p >> (8 * i) & 0xFF; }
+constexpr uint32_t Alpha(uint32_t p) {
+    return p >> 24;
+}
+constexpr uint32_t Chan(uint32_t p, int i) {
+    return p >> (8 * i) & 0xFF;
+}
 
-bool IsWhite(const Color& c) { return c == Color::White; }
+bool IsWhite(const Color& c) {
+    return c == Color::White;
+}
 
 // Rejects rectangles that reach outside an image; Graphics never passes such, direct callers might.
 bool Inside(const Rect& r, int w, int h) {
@@ -83,7 +89,8 @@ void MemoryImage::NormalBlt(MemoryImage& src, int x, int y, const Rect& sr, cons
             const uint32_t k = a * 255 / n, inv = 256 - k;
             uint32_t out = n << 24;
             if (white) {
-                out |= Blend8Red(Chan(q, 0), inv, Chan(p, 0), k) | Blend8(Chan(q, 1), inv, Chan(p, 1), k) << 8 |
+                out |= Blend8Red(Chan(q, 0), inv, Chan(p, 0), k) |
+                       Blend8(Chan(q, 1), inv, Chan(p, 1), k) << 8 |
                        Blend8(Chan(q, 2), inv, Chan(p, 2), k) << 16;
             } else {
                 out |= (Chan(p, 0) * k * m[0] >> 16) + (Chan(q, 0) * inv >> 8);
