@@ -1,0 +1,487 @@
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DisplayDevice.h"
+#include "framework/graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace Kivo {
+namespace {
+
+constexpr uint32_t Px(int r, int g, int b, int a) {
+    return Color(r, g, b, a).ToPixel();
+}
+constexpr uint32_t Rgb565(uint32_t r, uint32_t g, uint32_t b) {
+    return r << 11 | g << 5 | b;
+}
+
+// A device over plain memory and a screen image wrapping a frame buffer whose rows carry padding.
+struct Display {
+    explicit Display(const DisplayFormat& format, int w = 16, int h = 8)
+        : device(format), frame(std::make_shared<DisplaySurface>(w, h, format.bitCount, w * 4 + 12)),
+          screen(&device) {
+        screen.SetSurface(frame);
+    }
+    uint32_t At(int x, int y) const {
+        const uint8_t* row = frame->Row(y);
+        if (frame->GetBitCount() == 16) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * x, 2);
+            return v;
+        }
+        uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v;
+    }
+    void Set(int x, int y, uint32_t v) {
+        uint8_t* row = frame->Row(y);
+        if (frame->GetBitCount() == 16) {
+            const uint16_t s = uint16_t(v);
+            std::memcpy(row + 2 * x, &s, 2);
+        } else {
+            std::memcpy(row + 4 * x, &v, 4);
+        }
+    }
+    void SetAll(uint32_t v) {
+        for (int y = 0; y < frame->GetHeight(); ++y) {
+            for (int x = 0; x < frame->GetWidth(); ++x) {
+                Set(x, y, v);
+            }
+        }
+    }
+
+    DisplayDevice device;
+    std::shared_ptr<DisplaySurface> frame;
+    DDImage screen;
+};
+
+TEST(DisplayFormatTest, ShiftsWidthsAndTables) {
+    struct Case {
+        const DisplayFormat& f;
+        int shifts[3], widths[3];
+        uint32_t white, half;
+    } cases[] = {
+        {DisplayFormat::RGB565(), {11, 5, 0}, {5, 6, 5}, 0xFFFF, Rgb565(15, 31, 15)},
+        {DisplayFormat::RGB555(), {10, 5, 0}, {5, 5, 5}, 0x7FFF, 15u << 10 | 15u << 5 | 15u},
+        {DisplayFormat::XRGB8888(), {16, 8, 0}, {8, 8, 8}, 0xFFFFFF, 0x808080},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.f.redShift, c.shifts[0]);
+        EXPECT_EQ(c.f.greenShift, c.shifts[1]);
+        EXPECT_EQ(c.f.blueShift, c.shifts[2]);
+        EXPECT_EQ(c.f.redWidth, c.widths[0]);
+        EXPECT_EQ(c.f.greenWidth, c.widths[1]);
+        EXPECT_EQ(c.f.blueWidth, c.widths[2]);
+        const int max = (1 << c.widths[1]) - 1;
+        ASSERT_EQ(c.f.greenAdditive.size(), size_t(2 * max + 1));
+        EXPECT_EQ(c.f.greenAdditive[max - 1], max - 1);
+        EXPECT_EQ(c.f.greenAdditive[2 * max], max);
+        EXPECT_EQ(c.f.ConvertColor(Px(255, 255, 255, 0)), c.white);
+        EXPECT_EQ(c.f.ConvertColor(Px(128, 128, 128, 255)), c.half);
+    }
+    EXPECT_EQ(DisplayFormat::RGB565().ReadBack(0xFFFF), Px(248, 252, 248, 255));
+    EXPECT_FALSE(DisplayFormat::Make(24, 0xFF0000, 0xFF00, 0xFF));
+    EXPECT_FALSE(DisplayFormat::Make(16, 0xF000 | 0x0100, 0x07E0, 0x001F)); // gap in the mask
+    EXPECT_FALSE(DisplayFormat::Make(16, 0xF800, 0x0FE0, 0x001F));          // overlapping
+    EXPECT_TRUE(DisplayFormat::Make(32, 0xFF, 0xFF00, 0xFF0000));
+}
+
+TEST(DDImageTest, SurfaceFillsLandOnTheDisplayValues) {
+    struct Case {
+        const DisplayFormat& f;
+        uint32_t before;
+        Color color;
+        int mode;
+        uint32_t after;
+    } cases[] = {
+        {DisplayFormat::RGB565(), 0, Color::White, DRAWMODE_NORMAL, Rgb565(30, 62, 30)},
+        {DisplayFormat::RGB565(), 0xFFFF, Color::White, DRAWMODE_ADDITIVE, 0xFFFF},
+        {DisplayFormat::RGB565(), 0xFFFF, Color(0, 0, 0, 128), DRAWMODE_NORMAL, Rgb565(15, 31, 15)},
+        {DisplayFormat::RGB565(), Rgb565(3, 4, 5), Color(8, 8, 8), DRAWMODE_ADDITIVE, Rgb565(4, 6, 6)},
+        {DisplayFormat::RGB555(), 0, Color::White, DRAWMODE_NORMAL, 30u << 10 | 30u << 5 | 30u},
+        {DisplayFormat::XRGB8888(), 0, Color::White, DRAWMODE_NORMAL, 0xFEFEFE},
+        {DisplayFormat::XRGB8888(), 0xFFFFFF, Color(0, 0, 0, 128), DRAWMODE_NORMAL, 0x7F7F7F},
+        {DisplayFormat::XRGB8888(), 0xF0F0F0, Color(0x20, 0x08, 0x01), DRAWMODE_ADDITIVE, 0xFFF8F1},
+    };
+    for (const Case& c : cases) {
+        Display d(c.f);
+        d.SetAll(c.before);
+        Graphics g(&d.screen);
+        g.SetColor(c.color);
+        g.SetDrawMode(c.mode);
+        g.FillRect(2, 1, 3, 2);
+        EXPECT_EQ(d.At(2, 1), c.after) << c.f.bitCount << " " << std::hex << c.before;
+        EXPECT_EQ(d.At(4, 2), c.after);
+        EXPECT_EQ(d.At(5, 2), c.before);
+        EXPECT_EQ(d.At(2, 3), c.before);
+    }
+}
+
+TEST(DDImageTest, PitchPaddingIsNeverWritten) {
+    Display d(DisplayFormat::RGB565(), 16, 4);
+    uint8_t* padding = d.frame->Row(1) + 32;
+    std::memset(padding, 0xAB, 12);
+    Graphics g(&d.screen);
+    g.SetColor(Color::White);
+    g.FillRect(0, 0, 16, 4);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(padding[i], 0xAB);
+    }
+    EXPECT_EQ(d.At(15, 3), Rgb565(30, 62, 30));
+}
+
+TEST(DDImageTest, LinesFollowTheSubPixelDecision) {
+    struct Case {
+        double x1, y1, x2, y2;
+        std::vector<std::pair<int, int>> pixels;
+    } cases[] = {
+        {0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        {0, 0, 3.9, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 2}}}, // stops before x = 4; the shorter run steps sooner
+        {4, 2, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}}, // swapped to run with increasing x
+        {5, 7, 2, 7, {{2, 7}, {3, 7}, {4, 7}, {5, 7}}},         // horizontal: a fill of x 2...5
+        {1, 0, 2, 3, {{1, 0}, {1, 1}, {2, 2}, {2, 3}}},         // y-major
+    };
+    for (const Case& c : cases) {
+        Display d(DisplayFormat::RGB565());
+        d.screen.DrawLine(c.x1, c.y1, c.x2, c.y2, Color::White, DRAWMODE_NORMAL);
+        int lit = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                lit += d.At(x, y) != 0;
+            }
+        }
+        EXPECT_EQ(lit, int(c.pixels.size())) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        for (auto [x, y] : c.pixels) {
+            EXPECT_EQ(d.At(x, y), Rgb565(30, 62, 30)) << x << "," << y;
+        }
+    }
+    // Additive lines add; translucent lines blend.
+    Display d(DisplayFormat::RGB565());
+    d.SetAll(Rgb565(1, 1, 1));
+    d.screen.DrawLine(0, 0, 4, 2, Color(255, 0, 0, 0), DRAWMODE_ADDITIVE);
+    EXPECT_EQ(d.At(2, 1), Rgb565(31, 1, 1));
+    d.screen.DrawLine(0, 4, 4, 6, Color(0, 0, 0, 128), DRAWMODE_NORMAL);
+    EXPECT_EQ(d.At(4, 6), Rgb565(0, 0, 0));
+}
+
+// A w x h display image of one pixel value, with its surface made.
+std::unique_ptr<DDImage> Sprite(DisplayDevice& device, int w, int h, uint32_t pixel) {
+    auto image = std::make_unique<DDImage>(&device);
+    std::vector<uint32_t> pixels(size_t(w) * h, pixel);
+    image->SetBits(pixels.data(), w, h);
+    return image;
+}
+
+TEST(DDImageTest, SoftwareCopyIsPremultipliedWhileTheDeviceCopyKeepsTheSurface) {
+    Display d(DisplayFormat::RGB565());
+    Graphics g(&d.screen);
+
+    MemoryImage plain;
+    std::vector<uint32_t> white(4, Px(255, 255, 255, 255));
+    plain.SetBits(white.data(), 2, 2);
+    g.DrawImage(&plain, 0, 0);
+    EXPECT_EQ(d.At(0, 0), Rgb565(30, 62, 30));
+
+    // A keyed display image copied by the device: full white, and its hole leaves the screen alone.
+    auto keyed = Sprite(d.device, 2, 2, Px(255, 255, 255, 255));
+    keyed->GetBits()[3] = 0;
+    keyed->BitsChanged();
+    ASSERT_TRUE(keyed->GenerateSurface());
+    EXPECT_TRUE(keyed->GetSurface()->GetColorKey().has_value());
+    d.Set(5, 1, Rgb565(1, 2, 3));
+    g.DrawImage(keyed.get(), 4, 0);
+    EXPECT_EQ(d.At(4, 0), 0xFFFFu);
+    EXPECT_EQ(d.At(5, 1), Rgb565(1, 2, 3));
+}
+
+TEST(DDImageTest, BlitsTintsAndAdditiveSaturation) {
+    Display d(DisplayFormat::RGB565());
+    d.SetAll(0xFFFF);
+    MemoryImage white;
+    std::vector<uint32_t> px(4, Px(255, 255, 255, 255));
+    white.SetBits(px.data(), 2, 2);
+    d.screen.Blt(white, 0, 0, Rect(0, 0, 2, 2), Color::White, DRAWMODE_ADDITIVE);
+    EXPECT_EQ(d.At(1, 1), 0xFFFFu);
+
+    d.SetAll(Rgb565(7, 7, 7));
+    d.screen.Blt(white, 0, 0, Rect(0, 0, 2, 2), Color(255, 255, 255, 0), DRAWMODE_NORMAL);
+    EXPECT_EQ(d.At(1, 1), Rgb565(7, 7, 7)); // tint alpha 0: k = 0, inv = 256
+
+    d.screen.Blt(white, 0, 0, Rect(0, 0, 2, 2), Color(255, 0, 0, 255), DRAWMODE_NORMAL);
+    EXPECT_EQ(d.At(1, 1), Rgb565(29, 0, 0)); // opaque run, red factor only
+
+    d.SetAll(0);
+    d.screen.Blt(white, 0, 0, Rect(0, 0, 2, 2), Color(0, 255, 0, 255), DRAWMODE_ADDITIVE);
+    EXPECT_EQ(d.At(0, 0), Rgb565(0, 61, 0));
+}
+
+TEST(DDImageTest, RotatedBlitSamplesHalfWayAndNeedsAWhiteTint) {
+    struct Case {
+        const DisplayFormat& f;
+        uint32_t expected;
+    } cases[] = {
+        {DisplayFormat::RGB565(), 15u << 11},
+        {DisplayFormat::XRGB8888(), 125u << 16},
+    };
+    for (const Case& c : cases) {
+        Display d(c.f);
+        MemoryImage src;
+        const uint32_t p[] = {Px(0, 0, 0, 255), Px(255, 0, 0, 255), Px(0, 0, 0, 255),
+                              Px(0, 0, 0, 255), Px(255, 0, 0, 255), Px(0, 0, 0, 255)};
+        src.SetBits(p, 3, 2);
+        Graphics g(&d.screen);
+        g.SetColorizeImages(true);
+        g.SetColor(Color(255, 255, 255, 254));
+        g.DrawImageRotated(&src, 2, 2, 0.0);
+        EXPECT_EQ(d.At(2, 2), 0u);
+        g.SetColor(Color::White);
+        g.DrawImageRotated(&src, 2, 2, 0.0);
+        // Each sample weighs 63 of 256: half-way between columns 0 and 1, and 1 and 2.
+        EXPECT_EQ(d.At(2, 2), c.expected);
+        EXPECT_EQ(d.At(3, 2), c.expected);
+        EXPECT_EQ(d.At(4, 2), 0u);
+        EXPECT_EQ(d.At(2, 3), 0u);
+    }
+}
+
+TEST(DDImageTest, RotatedBlitStaysInsideTheSourceAtAnyAngle) {
+    Display d(DisplayFormat::XRGB8888(), 64, 64);
+    MemoryImage src;
+    std::vector<uint32_t> p(size_t(13) * 7, Px(255, 255, 255, 255));
+    src.SetBits(p.data(), 13, 7);
+    Graphics g(&d.screen);
+    for (int step = 0; step < 64; ++step) {
+        g.DrawImageRotated(&src, 20, 25, step * 0.1);
+    }
+    // Sanitizer builds catch any read outside the source; the centre is always covered.
+    EXPECT_NE(d.At(26, 28), 0u);
+}
+
+TEST(DDImageTest, ReadBackDropsLowBitsAndKeepsHoles) {
+    Display d(DisplayFormat::RGB565());
+    d.SetAll(0xFFFF);
+    EXPECT_EQ(d.screen.GetBits()[0], Px(248, 252, 248, 255));
+
+    // A rotated blit draws into a keyed image's surface and drops its pixel array (here a fully
+    // transparent source, so the surface keeps its content).
+    auto image = Sprite(d.device, 2, 1, Px(255, 255, 255, 255));
+    image->GetBits()[1] = Px(9, 9, 9, 0);
+    image->BitsChanged();
+    ASSERT_TRUE(image->GenerateSurface());
+    MemoryImage clear;
+    clear.Create(2, 2);
+    Graphics(image.get()).DrawImageRotated(&clear, 0, 0, 0.0);
+    EXPECT_FALSE(image->HasBits());
+    image->PurgeSurface();
+    EXPECT_FALSE(image->HasSurface());
+    EXPECT_EQ(image->GetBits()[0], Px(248, 252, 248, 255));
+    EXPECT_EQ(image->GetBits()[1], 0u);
+}
+
+TEST(DDImageTest, ColourKeyIsNeverAVisiblePixel) {
+    struct Case {
+        const DisplayFormat& f;
+        uint32_t hole, visible;
+    } cases[] = {
+        // The hole converts to the same 16-bit value as the opaque red.
+        {DisplayFormat::RGB565(), Px(255, 0, 0, 0), Px(255, 0, 0, 255)},
+        {DisplayFormat::RGB565(), Px(250, 1, 2, 0), Px(255, 0, 0, 255)},
+        // On 32 bits the hole's raw blue equals the red as written into the surface.
+        {DisplayFormat::XRGB8888(), Px(0, 0, 255, 0), Px(255, 0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        Display d(c.f);
+        auto image = std::make_unique<DDImage>(&d.device);
+        const uint32_t p[] = {c.hole, c.visible, Px(0, 0, 0, 255)};
+        image->SetBits(p, 3, 1);
+        ASSERT_TRUE(image->GenerateSurface());
+        const uint32_t key = *image->GetSurface()->GetColorKey();
+        EXPECT_NE(key, c.f.ConvertColor(c.visible));
+        EXPECT_NE(key, 0u);
+        Graphics g(&d.screen);
+        g.DrawImage(image.get(), 0, 0);
+        EXPECT_EQ(d.At(0, 0), 0u);
+        EXPECT_EQ(d.At(1, 0), c.f.ConvertColor(c.visible));
+    }
+}
+
+TEST(DDImageTest, TranslucentImagesAreDrawnIntoTheirPixelArray) {
+    DisplayDevice device(DisplayFormat::RGB565());
+    auto soft = Sprite(device, 4, 4, Px(10, 20, 30, 128));
+    EXPECT_FALSE(soft->GenerateSurface());
+    Graphics g(soft.get());
+    g.SetColor(Color(200, 100, 50));
+    g.FillRect(0, 0, 2, 2);
+    EXPECT_EQ(soft->GetBits()[0], Px(200, 100, 50, 255));
+    EXPECT_FALSE(soft->HasSurface());
+
+    // An opaque image is drawn into its surface; the stale pixel array goes and reads back.
+    auto hard = Sprite(device, 4, 4, Px(0, 0, 0, 255));
+    Graphics h(hard.get());
+    h.SetColor(Color::White);
+    h.FillRect(0, 0, 2, 2);
+    EXPECT_TRUE(hard->HasSurface());
+    EXPECT_FALSE(hard->HasBits());
+    EXPECT_EQ(hard->GetBits()[0], Px(240, 248, 240, 255));
+    EXPECT_EQ(hard->GetBits()[15], Px(0, 0, 0, 255));
+
+    // A stretched draw onto a surface goes through a transparent temporary and a blit.
+    h.DrawImage(soft.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2));
+    EXPECT_EQ(hard->GetBits()[5], Px(184, 96, 40, 255));
+}
+
+TEST(DDImageTest, DeviceChangeKeepsEveryImagesContent) {
+    Display d(DisplayFormat::RGB565());
+    auto image = Sprite(d.device, 3, 1, Px(255, 0, 0, 255));
+    image->GetBits()[2] = 0;
+    image->BitsChanged();
+    ASSERT_TRUE(image->GenerateSurface());
+    auto drawnBefore = [&] {
+        d.SetAll(Rgb565(0, 1, 0));
+        Graphics g(&d.screen);
+        g.DrawImage(image.get(), 0, 0);
+        return std::vector<uint32_t>{d.At(0, 0), d.At(1, 0), d.At(2, 0)};
+    };
+    const std::vector<uint32_t> before = drawnBefore();
+    const std::vector<DDImage*> purged = d.device.PurgeSurfaces();
+    EXPECT_FALSE(image->HasSurface());
+    d.device.RegenerateSurfaces(purged);
+    EXPECT_TRUE(image->HasSurface());
+    d.screen.SetSurface(d.frame); // the new device's screen
+    EXPECT_EQ(drawnBefore(), before);
+    EXPECT_EQ(before[2], Rgb565(0, 1, 0));
+}
+
+TEST(DDImageTest, LocksNestAndALostSurfaceDrawsNothing) {
+    Display d(DisplayFormat::RGB565());
+    ASSERT_TRUE(d.screen.LockSurface());
+    ASSERT_TRUE(d.screen.LockSurface());
+    d.screen.UnlockSurface();
+    EXPECT_TRUE(d.frame->IsLocked());
+    d.screen.UnlockSurface();
+    EXPECT_FALSE(d.frame->IsLocked());
+
+    d.frame->SetLost(true);
+    EXPECT_FALSE(d.screen.LockSurface());
+    d.screen.FillRect(Rect(0, 0, 4, 4), Color::White, DRAWMODE_NORMAL);
+    d.frame->SetLost(false);
+    EXPECT_EQ(d.At(0, 0), 0u);
+
+    // An image without a device never gets a surface and keeps its pixels.
+    DDImage orphan(nullptr);
+    const uint32_t p[] = {Px(1, 2, 3, 255)};
+    orphan.SetBits(p, 1, 1);
+    orphan.FillRect(Rect(0, 0, 1, 1), Color::White, DRAWMODE_NORMAL);
+    EXPECT_TRUE(orphan.HasBits());
+    EXPECT_EQ(orphan.GetBits()[0], Px(1, 2, 3, 255));
+}
+
+// The blit formulas written out plainly, per pixel and per channel, for any masks.
+struct Reference {
+    const DisplayFormat& f;
+    uint32_t mask(int c) const { return c == 0 ? f.redMask : c == 1 ? f.greenMask : f.blueMask; }
+    int shift(int c) const { return c == 0 ? f.redShift : c == 1 ? f.greenShift : f.blueShift; }
+    int width(int c) const { return c == 0 ? f.redWidth : c == 1 ? f.greenWidth : f.blueWidth; }
+    uint64_t round(int c) const { return f.bitCount == 16 ? mask(c) >> 1 : 0; }
+    uint32_t low(uint32_t v) const { return f.bitCount == 16 ? v & 0xFFFF : v; }
+
+    uint32_t Normal(uint32_t n, uint32_t d, const Color& tint) const {
+        const uint32_t a = n >> 24;
+        if (tint == Color::White) {
+            if (a == 255) {
+                return low(n);
+            }
+            if (a == 0) {
+                return d;
+            }
+            uint64_t v = n;
+            for (int c = 0; c < 3; ++c) {
+                v += ((uint64_t(d & mask(c)) * (256 - a) + round(c)) >> 8) & mask(c);
+            }
+            return low(uint32_t(v));
+        }
+        const uint64_t ta = uint32_t(tint.alpha);
+        const uint64_t k[3] = {tint.red * ta / 255, tint.green * ta / 255, tint.blue * ta / 255};
+        if (a == 0) {
+            return d;
+        }
+        uint64_t v = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint64_t inv = a == 255 && ta == 255 ? 0 : 256 - a * ta / 255;
+            v += (((n & mask(c)) * k[c] + round(c) + (d & mask(c)) * inv) >> 8) & mask(c);
+        }
+        return uint32_t(v);
+    }
+    uint32_t Additive(uint32_t n, uint32_t d, const Color& tint) const {
+        if ((n & 0xFFFFFF) == 0) {
+            return d;
+        }
+        const uint32_t ta = uint32_t(tint.alpha);
+        const uint32_t k[3] = {tint.red * ta / 255, tint.green * ta / 255, tint.blue * ta / 255};
+        uint32_t v = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t max = (1u << width(c)) - 1;
+            const uint32_t idx = tint == Color::White ? ((d & mask(c)) + (n & mask(c))) >> shift(c)
+                                                      : ((((n & mask(c)) >> shift(c)) * k[c]) >> 8) +
+                                                            ((d & mask(c)) >> shift(c));
+            v |= std::min(idx, max) << shift(c);
+        }
+        return v;
+    }
+};
+
+TEST(DDImageTest, BlitsMatchTheFormulasOnEveryFormat) {
+    const DisplayFormat bgr565 = *DisplayFormat::Make(16, 0x001F, 0x07E0, 0xF800);
+    const DisplayFormat bgr888 = *DisplayFormat::Make(32, 0x0000FF, 0x00FF00, 0xFF0000);
+    const DisplayFormat* formats[] = {&DisplayFormat::RGB565(), &DisplayFormat::RGB555(),
+                                      &DisplayFormat::XRGB8888(), &bgr565, &bgr888};
+    const Color tints[] = {Color::White, Color(255, 128, 0, 255), Color(90, 255, 200, 77)};
+    std::mt19937 rng(7);
+    constexpr int W = 37, H = 9;
+    std::vector<uint32_t> sprite(W * H);
+    for (uint32_t& p : sprite) {
+        const uint32_t cls = rng() % 4;
+        const uint32_t a = cls == 0 ? 0 : cls == 1 ? 255 : 1 + rng() % 254;
+        p = (rng() & 0xFFFFFF) | a << 24;
+    }
+    for (const DisplayFormat* f : formats) {
+        for (const Color& tint : tints) {
+            for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+                Display d(*f, 48, 12);
+                std::vector<uint32_t> background(48 * 12);
+                for (int i = 0; i < 48 * 12; ++i) {
+                    background[i] = rng() & f->ColorMask();
+                    d.Set(i % 48, i / 48, background[i]);
+                }
+                MemoryImage src;
+                src.SetBits(sprite.data(), W, H);
+                const Rect part(3, 1, 30, 7);
+                d.screen.Blt(src, 5, 2, part, tint, mode);
+                const uint32_t* n =
+                    src.GetNativeAlphaData(f->bitCount, f->redMask, f->greenMask, f->blueMask);
+                const Reference ref{*f};
+                for (int y = 0; y < 12; ++y) {
+                    for (int x = 0; x < 48; ++x) {
+                        const uint32_t before = background[y * 48 + x];
+                        uint32_t expected = before;
+                        const int sx = x - 5 + part.x, sy = y - 2 + part.y;
+                        if (x >= 5 && y >= 2 && x < 5 + part.width && y < 2 + part.height) {
+                            const uint32_t word = n[sy * W + sx];
+                            expected = mode == DRAWMODE_NORMAL ? ref.Normal(word, before, tint)
+                                                               : ref.Additive(word, before, tint);
+                        }
+                        ASSERT_EQ(d.At(x, y), expected) << f->bitCount << " mode " << mode << " tint "
+                                                        << tint.red << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Kivo
