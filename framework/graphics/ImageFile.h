@@ -26,7 +26,7 @@ public:
 
 // The largest image any reader accepts, so that a damaged header cannot make us allocate gigabytes.
 inline constexpr int MAX_IMAGE_SIDE = 16384;
-inline constexpr int64_t MAX_IMAGE_PIXELS = int64_t(1) << 25;
+inline constexpr int64_t MAX_IMAGE_PIXELS = int64_t(1) << 24;
 
 // True when an image of this size may be decoded: both sides positive and within the limits above.
 constexpr bool IsImageSizeAllowed(int64_t width, int64_t height) {
