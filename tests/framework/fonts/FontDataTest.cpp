@@ -1,0 +1,257 @@
+#include "framework/fonts/FontData.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/graphics/MemoryImage.h"
+
+using namespace Kivo;
+
+namespace {
+
+// Loads descriptor text with images made to order and every message collected.
+struct Loader {
+    std::vector<std::string> messages;
+    std::vector<std::string> imagesRead;
+    FontData data;
+
+    bool Load(std::string_view text) {
+        FontEnvironment env;
+        env.showFatalError = [this](const std::string& m) { messages.push_back(m); };
+        env.loadImage = [this](const std::filesystem::path& folder,
+                               const std::string& name) -> std::unique_ptr<Image> {
+            imagesRead.push_back(folder.generic_string() + "/" + name);
+            if (name == "missing")
+                return nullptr;
+            return std::make_unique<MemoryImage>(64, 64);
+        };
+        return data.LoadFromText(env, "fonts/test.txt", text);
+    }
+    // The messages without the header and the statement context.
+    std::vector<std::string> Short() const {
+        std::vector<std::string> result;
+        for (const std::string& m : messages) {
+            std::string rest = m.substr(m.find("\r\n") + 2);
+            result.push_back(rest.substr(0, rest.find(" on Line")));
+        }
+        return result;
+    }
+    std::string Define(const std::string& name) const {
+        const DataElement* element = data.FindDefine(name);
+        return element ? DataElementToString(*element) : "<none>";
+    }
+};
+
+TEST(FontData, CommandsSetTheirFields) {
+    Loader l;
+    ASSERT_TRUE(l.Load(R"(
+        SetDefaultPointSize 0x10;
+        CreateLayer Main;
+        LayerSetImage Main 'glyphs.png';
+        LayerRequireTags Main ('bold' 'Wide');
+        LayerExcludeTags main ("thin");
+        LayerPointRange MAIN 8 -1;
+        LayerSetPointSize Main 12;
+        LayerSetDrawMode Main 1;
+        LayerSetColorMult Main (1 0.5 0.2 1.0);
+        LayerSetColorAdd Main (0 0.1 0 0);
+        LayerSetAscent Main 11;
+        LayerSetAscentPadding Main 2;
+        LayerSetLineSpacingOffset Main -1;
+        LayerSetOffset Main (3 -4);
+        LayerSetSpacing Main 1;
+        LayerSetBaseOrder Main 5;
+        LayerSetCharWidths Main ('A' 'B') (7 8);
+        LayerSetCharOrders Main ('A') (-3);
+        LayerSetCharOffsets Main ('A' 'B') ((1 2) (-1 0));
+        LayerSetImageMap Main ('A' 'B') ((0 0 7 10) (7 0 8 12));
+        LayerSetKerningPairs Main ('AB' "BA") (-2 200);
+        SetCharMap ('a' 'b') ('A' 'B');
+        CreateLayerFrom Shadow Main;
+        LayerSetOffset Shadow (1 1);
+    )")) << (l.messages.empty() ? "" : l.messages[0]);
+    EXPECT_TRUE(l.data.loaded);
+    EXPECT_EQ(l.data.defaultPointSize, 16);
+    ASSERT_EQ(l.data.layers.size(), 2u);
+    const FontLayer& m = *l.data.layers[0];
+    EXPECT_EQ(l.data.FindLayer("main"), &m);
+    EXPECT_EQ(m.fontData, &l.data);
+    EXPECT_EQ(m.requireTags, (std::vector<std::string>{"BOLD", "WIDE"}));
+    EXPECT_EQ(m.excludeTags, (std::vector<std::string>{"THIN"}));
+    EXPECT_EQ(m.minPointSize, 8);
+    EXPECT_EQ(m.maxPointSize, -1);
+    EXPECT_EQ(m.pointSize, 12);
+    EXPECT_EQ(m.drawMode, 1);
+    EXPECT_EQ(m.colorMult, Color(255, 127, 51, 255));
+    EXPECT_EQ(m.colorAdd, Color(0, 25, 0, 0));
+    EXPECT_EQ(m.ascent, 11);
+    EXPECT_EQ(m.ascentPadding, 2);
+    EXPECT_EQ(m.lineSpacingOffset, -1);
+    EXPECT_EQ(m.offsetX, 3);
+    EXPECT_EQ(m.offsetY, -4);
+    EXPECT_EQ(m.spacing, 1);
+    EXPECT_EQ(m.baseOrder, 5);
+    EXPECT_EQ(m.defaultHeight, 12);
+    const CharData& a = m.chars['A'];
+    EXPECT_EQ(a.width, 7);
+    EXPECT_EQ(a.order, -3);
+    EXPECT_EQ(a.offsetX, 1);
+    EXPECT_EQ(a.offsetY, 2);
+    EXPECT_EQ(a.imageWidth, 7);
+    EXPECT_EQ(a.imageHeight, 10);
+    EXPECT_EQ(a.kerning['B'], -2);
+    EXPECT_EQ(m.chars['B'].kerning['A'], -56) << "200 is stored as a signed byte";
+    EXPECT_EQ(m.chars['B'].imageX, 7);
+    EXPECT_EQ(l.data.charMap['a'], 'A');
+    EXPECT_EQ(l.data.charMap['c'], 'c');
+    const FontLayer& s = *l.data.layers[1];
+    EXPECT_EQ(l.data.FindLayer("SHADOW"), &s);
+    EXPECT_EQ(s.offsetX, 1);
+    EXPECT_EQ(s.chars['B'].kerning['A'], -56);
+    EXPECT_EQ(s.requireTags, m.requireTags);
+    EXPECT_EQ(s.image, m.image);
+    EXPECT_EQ(l.imagesRead, (std::vector<std::string>{"fonts/glyphs.png"}));
+}
+
+TEST(FontData, DefinesResolveNamesAndKeepText) {
+    Loader l;
+    ASSERT_TRUE(l.Load(R"(
+        Define Img 'glyphs';
+        Define Copy Img;
+        Define Plain undefinedName;
+        Define Chars ('A' "B" 5 ('(' ')'));
+        Define X 1;
+        Define x 2;
+        Define Nested (Chars Img x);
+        CreateHorzSpanRectList R (10 20 0 16) (4 5 6);
+        CreateLayer L;
+        LayerSetImage L Copy;
+        LayerSetImage L 'GLYPHS';
+        LayerSetImageMap L ('a' 'b' 'c') R;
+    )")) << (l.messages.empty() ? "" : l.messages[0]);
+    EXPECT_EQ(l.Define("img"), "'glyphs'");
+    EXPECT_EQ(l.Define("COPY"), "'glyphs'");
+    EXPECT_EQ(l.Define("plain"), "undefinedName");
+    EXPECT_EQ(l.Define("chars"), "(A, B, 5, ((, )))");
+    EXPECT_EQ(l.Define("nested"), "((A, B, 5, ((, ))), glyphs, 2)");
+    EXPECT_EQ(l.Define("r"), "((10, 20, 4, 16), (14, 20, 5, 16), (19, 20, 6, 16))");
+    EXPECT_EQ(l.data.layers[0]->chars['c'].imageX, 19);
+    EXPECT_EQ(l.data.layers[0]->defaultHeight, 16);
+    EXPECT_EQ(l.imagesRead, (std::vector<std::string>{"fonts/glyphs", "fonts/GLYPHS"}));
+}
+
+TEST(FontData, LayersNamingOneImageShareIt) {
+    Loader l;
+    ASSERT_TRUE(l.Load("CreateLayer A; CreateLayer B; LayerSetImage A 'sub\\\\pic'; LayerSetImage B "
+                       "\"sub\\\\pic\";"))
+        << (l.messages.empty() ? "" : l.messages[0]);
+    EXPECT_EQ(l.imagesRead.size(), 1u);
+    EXPECT_EQ(l.data.imageCache.size(), 1u);
+    EXPECT_NE(l.data.layers[0]->image, nullptr);
+    EXPECT_EQ(l.data.layers[0]->image, l.data.layers[1]->image);
+}
+
+TEST(FontData, ErrorMessageCarriesHeaderLineAndStatement) {
+    Loader l;
+    EXPECT_FALSE(l.Load("CreateLayer A;\n# note\nLayerSetAscent\n  B 3;\nCreateLayer C;"));
+    ASSERT_EQ(l.messages.size(), 2u);
+    EXPECT_EQ(
+        l.messages[0],
+        "Font Descriptor Error in fonts/test.txt\r\nUndefined Layer on Line 4:\r\n\r\n\nLayerSetAscent\nB 3");
+    EXPECT_EQ(l.messages[1], "Font Descriptor Error in fonts/test.txt\r\nInvalid Paramater Type on Line "
+                             "4:\r\n\r\n\nLayerSetAscent\nB 3");
+    EXPECT_EQ(l.data.layers.size(), 1u) << "loading stops at the failed statement";
+    EXPECT_FALSE(l.data.loaded);
+    EXPECT_TRUE(l.data.errorContext.empty());
+}
+
+TEST(FontData, ErrorsAndWhetherLoadingGoesOn) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> messages;
+        bool loaded;
+    };
+    const std::string image = "CreateLayer L; LayerSetImage L 'pic'; ";
+    const Case cases[] = {
+        {"Define X (a", {"Unterminated List"}, false},
+        {"Define X \"a", {"Unterminated Double Quotes"}, false},
+        {"Define X 'a", {"Unterminated Single Quotes"}, false},
+        {"Define X a(b)", {"Unexpected List Start"}, false},
+        {"Define X a)", {"Unexpected List End"}, false},
+        {"(Define) X", {"Missing Command"}, false},
+        {"Definex X 1", {"Unknown Command"}, false},
+        {"define X", {"Invalid Number of Parameters"}, false},
+        {"Define 9x 1", {"Invalid Paramater Type"}, false},
+        {"Define 'x' 1", {"Invalid Paramater Type"}, false},
+        {"Define X (1 Y)", {"Unable to Dereference \"Y\""}, false},
+        {"CreateLayer L; LayerSetCharWidths L Y (1)",
+         {"Unable to Dereference \"Y\"", "Invalid Paramater Type"},
+         false},
+        {"Define Y 'A'; CreateLayer L; LayerSetCharWidths L Y (1)", {"Invalid Paramater Type"}, false},
+        {"LayerSetSpacing Nope 1", {"Undefined Layer", "Invalid Paramater Type"}, false},
+        {"CreateLayer L; LayerSetSpacing L X", {"Invalid Paramater Type"}, false},
+        {"Define X 4; CreateLayer L; LayerSetSpacing L X", {"Invalid Paramater Type"}, false},
+        {"CreateLayer L; LayerSetOffset L (1 2 3)", {"Invalid Paramater Type"}, false},
+        {"CreateLayer L; LayerSetColorMult L (1 1 1)", {"Invalid Paramater Type"}, false},
+        {"CreateLayer L; LayerSetColorAdd L (1 1 1 x)",
+         {"Unable to Dereference \"x\"", "Invalid Paramater Type"},
+         false},
+        {"CreateLayer L; LayerSetCharWidths L ('A' 'B') (1)", {"List Size Mismatch"}, false},
+        {"SetCharMap ('a') ('b' 'c')", {"List Size Mismatch"}, false},
+        {"CreateLayer L; LayerSetImageMap L ('A') ((0 0 1 1))", {"Layer image not set"}, false},
+        {"CreateLayer L; LayerSetImage L 'missing'", {"Unable to Load Image \"missing\""}, false},
+        {"CreateLayer L; LayerSetImage L 5", {"Invalid Paramater Type"}, false},
+        {"CreateLayer L; LayerSetImage L Nope",
+         {"Unable to Dereference \"Nope\"", "Invalid Paramater Type"},
+         false},
+        {"CreateLayer L; CreateLayer l; SetDefaultPointSize 9", {"Layer Already Exists"}, true},
+        {"CreateLayer L; CreateLayerFrom L L; SetDefaultPointSize 9", {"Layer Already Exists"}, true},
+        {"CreateLayerFrom A Nope", {"Undefined Layer", "Invalid Paramater Type"}, false},
+    };
+    for (const Case& c : cases) {
+        Loader l;
+        EXPECT_EQ(l.Load(c.text), c.loaded) << c.text;
+        EXPECT_EQ(l.Short(), c.messages) << c.text;
+    }
+    const std::pair<std::string, const char*> imageCases[] = {
+        {image + "LayerSetImageMap L ('A') ((60 0 5 1))", "Image rectangle out of bounds"},
+        {image + "LayerSetImageMap L ('A') ((0 60 1 5))", "Image rectangle out of bounds"},
+        {image + "LayerSetImageMap L ('A') ((-1 0 1 1))", "Image rectangle out of bounds"},
+        {image + "LayerSetImageMap L ('A') ((1 0 -1 1))", "Image rectangle out of bounds"},
+        {image + "LayerSetImageMap L ('A') ((0 0 1))", "Invalid Paramater Type"},
+    };
+    for (const auto& [text, message] : imageCases) {
+        Loader l;
+        EXPECT_FALSE(l.Load(text)) << text;
+        EXPECT_EQ(l.Short(), std::vector<std::string>{message}) << text;
+    }
+}
+
+TEST(FontData, ABadCharacterEntryFailsAfterTheOthersAreApplied) {
+    Loader l;
+    EXPECT_FALSE(l.Load("CreateLayer L; LayerSetCharWidths L ('A' 'BC' 'D') (1 2 3)"));
+    EXPECT_EQ(l.Short(), std::vector<std::string>{"Invalid Paramater Type"});
+    EXPECT_EQ(l.data.layers[0]->chars['A'].width, 1);
+    EXPECT_EQ(l.data.layers[0]->chars['D'].width, 3);
+
+    Loader m;
+    EXPECT_FALSE(m.Load("CreateLayer L; LayerSetImage L 'p'; LayerSetImageMap L ('A' 'xy' 'B') ((0 0 1 "
+                        "5) (0 0 1 9) (0 0 1 7))"));
+    EXPECT_EQ(m.data.layers[0]->defaultHeight, 7);
+}
+
+TEST(FontData, LoadsOnceAndOnlyAnOpenableFile) {
+    Loader l;
+    EXPECT_TRUE(l.Load("SetDefaultPointSize 3"));
+    EXPECT_FALSE(l.Load("SetDefaultPointSize 4"));
+    EXPECT_EQ(l.data.defaultPointSize, 3);
+
+    FontData missing;
+    int messages = 0;
+    FontEnvironment env;
+    env.showFatalError = [&](const std::string&) { ++messages; };
+    EXPECT_FALSE(missing.Load(env, "/nonexistent/font.txt"));
+    EXPECT_EQ(messages, 0);
+    EXPECT_TRUE(missing.layers.empty());
+}
+
+} // namespace
