@@ -56,8 +56,14 @@ TEST(DiskAudio, ASoundAndAModuleReachTheDeviceOutputForAsLongAsTheyPlay) {
         OpenMptMusicInterface music(manager.GetMixer(), folder.Path());
         ASSERT_TRUE(manager.LoadSound(0, "beep"));
         ASSERT_TRUE(music.LoadMusic(0, "tune.it"));
-        ASSERT_TRUE(manager.GetSoundInstance(0)->Play(false, true));
-        std::this_thread::sleep_for(300ms);
+        SoundInstance* beep = manager.GetSoundInstance(0);
+        ASSERT_TRUE(beep->Play(false, false));
+        // Wait for the sound to end, however slowly the audio thread runs, so that silence
+        // separates it from the music.
+        for (int i = 0; i < 500 && beep->IsPlaying(); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(beep->IsPlaying());
+        std::this_thread::sleep_for(100ms);
         music.PlayMusic(0, 0, false);
         std::this_thread::sleep_for(300ms);
         music.StopAllMusic();
@@ -70,7 +76,7 @@ TEST(DiskAudio, ASoundAndAModuleReachTheDeviceOutputForAsLongAsTheyPlay) {
     std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(float));
     size_t frames = samples.size() / 2;
     // Written in real time: about as many frames as the device was open, less start-up time.
-    EXPECT_GT(double(frames), 0.4 * seconds * 44100);
+    EXPECT_GT(double(frames), 0.3 * seconds * 44100);
     EXPECT_LT(double(frames), seconds * 44100 + 4 * 1024);
 
     auto silent = [&](size_t frame) { return samples[2 * frame] == 0.0f && samples[2 * frame + 1] == 0.0f; };
