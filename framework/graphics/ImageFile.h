@@ -13,7 +13,8 @@
 namespace Kivo {
 
 // Pixels as a reader decoded them: width × height 32-bit pixels, row after row from the top, red in
-// bits 0-7, green 8-15, blue 16-23, alpha 24-31 (straight alpha). New images are transparent black.
+// bits 0-7, green 8-15, blue 16-23, alpha 24-31 (straight alpha). New images are transparent black;
+// the sizes must be positive (the readers check them with IsImageSizeAllowed first).
 class DecodedImage {
 public:
     DecodedImage(int width, int height);
