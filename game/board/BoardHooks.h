@@ -1,0 +1,94 @@
+#pragma once
+
+#include "game/board/AtomKinds.h"
+
+class Atom;
+class PlayField;
+class RandomSource;
+
+constexpr int GAMETYPE_STRATEGY = 0;
+constexpr int GAMETYPE_ACTION = 1;
+
+// Lines of the mascot's voice queue, numbered as the queue numbers them.
+enum MascotLine {
+    MASCOT_BOMB_READY = 0,
+    MASCOT_BIOHAZARD = 1, // 1 or 2, the mascot picks one
+    MASCOT_BONUS_MOLECULE = 3,
+    MASCOT_BONUS_READY = 4,
+    MASCOT_BONUS_UPGRADED = 5,
+    MASCOT_GET_READY = 6,
+    MASCOT_GO = 8,
+    MASCOT_ATOMIC_BOMB = 9,
+    MASCOT_GAME_OVER = 15,
+    MASCOT_LEVEL_UP = 16,
+};
+
+// What the rules need from the application: the shared random source, the game type and the pausing
+// state, and the sounds, music and screen steps they trigger. Requests are fire-and-forget.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    [[nodiscard]] virtual RandomSource& Random() = 0;
+    [[nodiscard]] virtual int GameType() const = 0;
+    [[nodiscard]] virtual bool ExpertMode() const = 0;
+    // Open dialogs that pause the board; the board does not advance while any is open.
+    [[nodiscard]] virtual int PausingDialogCount() const { return 0; }
+    // False while the window is inactive or minimized; the board does not advance then.
+    [[nodiscard]] virtual bool IsActive() const { return true; }
+    virtual void PlaySound(const char* /*name*/) {}
+    // A looping sound at a volume 0..1; 0 stops the loop.
+    virtual void SetLoopVolume(const char* /*name*/, float /*volume*/) {}
+    virtual void SetMusicOrder(int /*order*/) {}
+    // The level-complete screen is due; the board waits for NextLevel.
+    virtual void OnLevelComplete() {}
+    // The end-of-game sequence is over.
+    virtual void OnGameEnded() {}
+};
+
+// The visible side of the rules: particles, effects, the vortex and the mascot. The board widget
+// and its effects fill these in; until then every request is ignored and atoms handed to the
+// vortex are deleted at once.
+class BoardEffects {
+public:
+    virtual ~BoardEffects() = default;
+    // A moving atom leaves a trail image at its position.
+    virtual void Trail(const Atom& /*atom*/) {}
+    // A move ended in the cell (play-field pixel centre px, py).
+    virtual void Starburst(int /*px*/, int /*py*/) {}
+    // A biohazard breathes out one spore.
+    virtual void Spore(const Atom& /*atom*/) {}
+    // The magnet moved the atom by one cell in direction (dx, dy).
+    virtual void MagnetTrail(const Atom& /*atom*/, int /*dx*/, int /*dy*/) {}
+    // A dissolved biohazard is destroyed: flash and shattered image at its position.
+    virtual void BiohazardBurst(const Atom& /*atom*/) {}
+    // The bomb destroyed the atom: explosion and debris at its position.
+    virtual void BombBlast(const Atom& /*atom*/) {}
+    // A floating score text at screen position (x, y).
+    virtual void FloatingScore(int /*x*/, int /*y*/, int /*points*/, AtomColor /*color*/) {}
+    // A biohazard spread from one atom to a new one.
+    virtual void Spreading(const Atom& /*from*/, const Atom& /*to*/) {}
+    virtual void Mascot(MascotLine /*line*/) {}
+    // The mascot's reaction to the combo of a molecule check (before the combo is capped).
+    virtual void MascotCombo(int /*combo*/) {}
+    // Takes ownership of an atom leaving the game; it is already off the grid and out of the
+    // atom list, its position in screen coordinates.
+    virtual void TakeIntoVortex(Atom* atom);
+    // A press on the play field that selected nothing, in screen coordinates.
+    virtual void BoardPress(int /*x*/, int /*y*/) {}
+    // Runs at the end of every play-field tick (the tutorial hints hang here).
+    virtual void FieldTicked(PlayField& /*field*/) {}
+};
+
+// The bonus pattern window as the rules see it.
+class BonusWindow {
+public:
+    virtual ~BonusWindow() = default;
+    // Tries the pattern on the grid before a molecule scan.
+    virtual void Match(PlayField& /*field*/) {}
+    // One more molecule check made molecules.
+    virtual void CountMoleculeEvent() {}
+    // Molecule events needed before the window opens.
+    virtual void SetThreshold(int /*events*/) {}
+    // Sets the molecule event count (0 closes the window).
+    virtual void SetMoleculeEvents(int /*events*/) {}
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+// One band of the meter's drawing, in screen pixels.
+struct MeterBand {
+    int x = 0, y = 0, width = 0, height = 0;
+    int red = 0, green = 0, blue = 0;
+};
+
+// The level number and the molecule meter. Turn-based levels complete when the value exceeds the
+// capacity; in real-time (reverse) mode molecules knock the value back instead.
+class LevelProgress {
+public:
+    virtual ~LevelProgress() = default;
+
+    // Credits a molecule: adds amount, or in reverse mode subtracts 10 per amount and per combo.
+    // Completes the level when the value passes the capacity; a complete meter takes no credits.
+    void Add(float amount, int combo);
+    // Lowers the value and the shown value, not below 0.
+    void Subtract(float amount);
+    void Reset();
+    void ResetForNewGame();
+    void Tick();
+    // The four bands of the meter as drawn: two growing from each end towards the middle.
+    [[nodiscard]] MeterBand Band(int index) const;
+
+    int level = 1;
+    float value = 0;
+    float shownValue = 0;
+    float capacity = 8;
+    int blinkCounter = 0;
+    int blinkCountdown = 20;
+    bool complete = false;
+    int completeTicks = 0;
+    bool reverse = false;
+};

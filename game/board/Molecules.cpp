@@ -1,0 +1,105 @@
+// Molecules: finding rectangles of one kind, taking them off the grid, scoring and combos.
+#include "game/board/Board.h"
+#include "game/board/BoardHooks.h"
+#include "game/board/PlayField.h"
+
+#include <algorithm>
+
+bool PlayField::CheckMolecules() {
+    MouseMoved(mouseX, mouseY, true);
+    board.Bonus().Match(*this);
+
+    struct Shape {
+        int width, height;
+    };
+    static constexpr Shape SHAPES[3] = {{3, 2}, {2, 3}, {2, 2}};
+
+    bool made = false;
+    for (int x = 0; x < GRID_COLUMNS - 1; ++x) {
+        for (int y = 0; y < GRID_ROWS - 1; ++y) {
+            for (const Shape& shape : SHAPES) {
+                int x1 = x + shape.width - 1;
+                int y1 = y + shape.height - 1;
+                if (x1 >= GRID_COLUMNS || y1 >= GRID_ROWS || CountKindsInRect(x, y, x1, y1) != 1) {
+                    continue;
+                }
+                bool six = shape.width * shape.height == 6;
+                made = true;
+                combo += six ? 2 : 1;
+                Host().PlaySound("sounds\\createmolecule");
+                playWhoosh = true;
+                int removed = RemoveMolecule(x, y, x1, y1);
+                atomsRemoved += removed;
+                if (!hotspotRound || allOnHotspots) {
+                    float amount = radiationRound ? static_cast<float>(removed) : (six ? 2.0f : 1.0f);
+                    board.progress.Add(amount, combo);
+                }
+                ++moleculesMade;
+                board.AddScore(moleculeCentreX, moleculeCentreY, 80 * combo, moleculeColor);
+            }
+        }
+    }
+
+    if (made) {
+        lastCheckEmpty = false;
+        dropTimer += 100;
+    } else {
+        lastCheckEmpty = true;
+    }
+    if (RealTime()) {
+        lastCheckEmpty = false;
+    }
+    biggestCombo = std::max(biggestCombo, combo);
+    if (made) {
+        if (combo > 1) {
+            board.AddBombCharge(static_cast<float>(combo - 1));
+        }
+        Effects().MascotCombo(combo);
+        combo = std::min(combo, 7);
+        board.geigerLevel = static_cast<float>(combo * 12);
+        board.Bonus().CountMoleculeEvent();
+    }
+    if (board.progress.complete) {
+        levelSeconds = levelTicks / 100;
+    }
+    return made;
+}
+
+int PlayField::RemoveMolecule(int x0, int y0, int x1, int y1) {
+    allOnHotspots = true;
+    int sumX = 0, sumY = 0;
+    int red = 0, green = 0, blue = 0;
+    AtomGroup* group = new AtomGroup;
+    for (int y = std::max(y0, 0); y <= std::min(y1, GRID_ROWS - 1); ++y) {
+        for (int x = std::max(x0, 0); x <= std::min(x1, GRID_COLUMNS - 1); ++x) {
+            Atom* atom = cells[CellIndex(x, y)];
+            if (atom == nullptr) {
+                continue;
+            }
+            if (!IsHotspot(x, y)) {
+                allOnHotspots = false;
+            }
+            LaunchSparks(x, y, 2, 255, 3, true);
+            red += atom->color.red;
+            green += atom->color.green;
+            blue += atom->color.blue;
+            atom->RemoveFromGrid();
+            atoms.Remove(atom);
+            atom->dissolveTicks = 50;
+            group->Append(atom);
+            CellPair centre = CellToPixel(x, y);
+            sumX += centre.x;
+            sumY += centre.y;
+        }
+    }
+    int count = group->Count();
+    if (count == 0) {
+        delete group;
+        return 0;
+    }
+    dissolving.push_back(group);
+    moleculeCentreX = sumX / count + FIELD_X;
+    moleculeCentreY = sumY / count + FIELD_Y;
+    moleculeColor = {red / count, green / count, blue / count, moleculeColor.alpha};
+    return count;
+}

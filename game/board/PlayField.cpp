@@ -1,0 +1,390 @@
+#include "game/board/PlayField.h"
+
+#include "game/board/Board.h"
+#include "game/board/BoardHooks.h"
+#include "game/board/RandomSource.h"
+
+#include <algorithm>
+#include <bit>
+
+CellPair PixelToCell(int px, int py) {
+    // Floor division, so that a point just left of or above the field is not taken for column or
+    // row 0.
+    auto cell = [](int v) { return v >= 0 ? v / CELL_SIZE : -((-v + CELL_SIZE - 1) / CELL_SIZE); };
+    return {cell(px), cell(py)};
+}
+
+PlayField::PlayField(Board& board) : pathFinder(*this), board(board) {}
+
+PlayField::~PlayField() {
+    DeleteAllAtoms();
+}
+
+void PlayField::DeleteAllAtoms() {
+    while (!atoms.Empty()) {
+        Atom* atom = atoms.Get(0);
+        atoms.Remove(atom);
+        delete atom;
+    }
+    for (AtomGroup* group : dissolving) {
+        while (!group->Empty()) {
+            Atom* atom = group->Get(0);
+            group->Remove(atom);
+            delete atom;
+        }
+        delete group;
+    }
+    dissolving.clear();
+    cells.fill(nullptr);
+}
+
+GameHost& PlayField::Host() const {
+    return board.Host();
+}
+BoardEffects& PlayField::Effects() const {
+    return board.Effects();
+}
+RandomSource& PlayField::Random() const {
+    return board.Host().Random();
+}
+bool PlayField::RealTime() const {
+    return board.RealTime();
+}
+bool PlayField::EtherActive() const {
+    return board.etherTurns >= 1;
+}
+bool PlayField::Paused() const {
+    return board.Paused();
+}
+
+Atom* PlayField::AtomAt(int x, int y) const {
+    return InsideGrid(x, y) ? cells[CellIndex(x, y)] : nullptr;
+}
+
+int PlayField::CountAtoms(bool excludeBonus) const {
+    int count = 0;
+    for (const Atom* atom : cells) {
+        if (atom != nullptr && atom->IsReal() && !(excludeBonus && atom->IsBonus())) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool PlayField::HasActiveKind(int kind) const {
+    for (const Atom* atom : cells) {
+        if (atom != nullptr && atom->IsReal() && atom->kind == kind) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int PlayField::CountKindsInRect(int x0, int y0, int x1, int y1) const {
+    constexpr uint32_t EMPTY = 1u << KIND_COUNT;
+    uint32_t entries = 0;
+    for (int x = std::max(x0, 0); x <= std::min(x1, GRID_COLUMNS - 1); ++x) {
+        for (int y = std::max(y0, 0); y <= std::min(y1, GRID_ROWS - 1); ++y) {
+            const Atom* atom = cells[CellIndex(x, y)];
+            if (atom == nullptr || !atom->IsReal()) {
+                entries |= EMPTY;
+            } else if (!atom->IsChromium()) {
+                entries |= 1u << atom->kind;
+            }
+        }
+    }
+    if (entries == EMPTY) {
+        return 0;
+    }
+    return std::popcount(entries);
+}
+
+Atom* PlayField::CreateAtom(int kind, bool fixedKind) {
+    Atom* atom = new Atom(*this, kind, fixedKind);
+    atoms.Append(atom);
+    return atom;
+}
+
+void PlayField::SendToVortex(Atom* atom) {
+    if (InsideGrid(atom->x, atom->y)) {
+        SetLight(atom->x, atom->y, LIGHT_LEFT_FOR_VORTEX);
+    }
+    atom->RemoveFromGrid();
+    atoms.Remove(atom);
+    if (atom->IsBiohazard() && atom->IsReal() && biohazardCount > 0) {
+        --biohazardCount;
+    }
+    ForgetAtom(atom);
+    atom->moving = false;
+    atom->px += FIELD_X;
+    atom->py += FIELD_Y;
+    atom->Detach();
+    Effects().TakeIntoVortex(atom);
+}
+
+void PlayField::DestroyAtom(Atom* atom) {
+    atom->RemoveFromGrid();
+    atoms.Remove(atom);
+    Effects().BombBlast(*atom);
+    if (radiationRound) {
+        board.progress.Add(1, 0);
+    }
+    Host().PlaySound("sounds\\nukeblast");
+    delete atom;
+}
+
+void PlayField::ForgetAtom(Atom* atom) {
+    for (Atom*& cell : cells) {
+        if (cell == atom) {
+            cell = nullptr;
+        }
+    }
+    if (hoverAtom == atom) {
+        hoverAtom = nullptr;
+    }
+    if (selected == atom) {
+        ClearSelection();
+    }
+}
+
+void PlayField::ClearSelection() {
+    selected = nullptr;
+    pathFinder.ClearPreview();
+}
+
+void PlayField::MouseMoved(int x, int y, bool refresh) {
+    if (!refresh) {
+        hoverTicks = 0;
+        hoverAtom = nullptr;
+    }
+    if (gameOver) {
+        return;
+    }
+    pathFinder.ClearPreview();
+    CellPair cell = PixelToCell(x, y);
+    hoverX = cell.x;
+    hoverY = cell.y;
+    mouseX = x;
+    mouseY = y;
+    if (selected != nullptr && selected->onGrid) {
+        pathFinder.PreviewRoute(selected->x, selected->y, hoverX, hoverY);
+    }
+}
+
+void PlayField::OnMouseDown(int x, int y, int clickCount) {
+    hoverTicks = 0;
+    hoverAtom = nullptr;
+    if (gameOver || Host().PausingDialogCount() > 0) {
+        return;
+    }
+    if (clickCount >= 2 && selected != nullptr) {
+        Atom* atom = selected;
+        atom->Activate();
+        ClearSelection();
+        return;
+    }
+    if (clickCount < 0) {
+        ClearSelection();
+        return;
+    }
+    if (board.progress.complete || (selected != nullptr && !selected->onGrid)) {
+        return;
+    }
+    if (!pathFinder.preview.empty() && selected != nullptr) {
+        Host().PlaySound(selected->IsBiohazard() ? "sounds\\movebioatom" : "sounds\\moveatom");
+        std::vector<RouteSegment> route = pathFinder.preview;
+        selected->StartMove(route);
+        pathFinder.ClearPreview();
+        if (lastCheckEmpty) {
+            combo = 0;
+            board.geigerLevel = 0;
+        }
+        return;
+    }
+    SelectAt(x, y);
+    if (selected == nullptr) {
+        Effects().BoardPress(x + FIELD_X, y + FIELD_Y);
+    }
+}
+
+void PlayField::SelectAt(int x, int y) {
+    pathFinder.ClearPreview();
+    CellPair cell = PixelToCell(x, y);
+    Atom* atom = AtomAt(cell.x, cell.y);
+    if (atom == nullptr || atom == selected || !atom->IsReal()) {
+        ClearSelection();
+        return;
+    }
+    selected = atom;
+    atoms.Remove(atom);
+    atoms.Append(atom);
+    CellPair centre = CellToPixel(cell.x, cell.y);
+    highlightX = centre.x;
+    highlightY = centre.y;
+    highlightAlpha = 0;
+    selectionColor = atom->color;
+    selectedCellX = cell.x;
+    selectedCellY = cell.y;
+    Host().PlaySound("sounds\\selectatom");
+}
+
+void PlayField::OnMouseUp(int x, int y) {
+    hoverTicks = 0;
+    hoverAtom = nullptr;
+    if (!gameOver && (x < 0 || y < 0 || x >= FIELD_WIDTH || y >= FIELD_HEIGHT)) {
+        ClearSelection();
+    }
+}
+
+void PlayField::Update() {
+    if (Paused()) {
+        return;
+    }
+    UpdateHover();
+    UpdateMagnet();
+    UpdateUnsolvable();
+    AnswerMaterialized();
+    UpdateAtoms();
+    PlayRequestedSounds();
+    UpdateGeiger();
+    UpdateParticles();
+    UpdateLights();
+    UpdateDissolving();
+    UpdateRealTime();
+    if (!gameOver && !board.progress.complete) {
+        ++levelTicks;
+    }
+    Effects().FieldTicked(*this);
+}
+
+void PlayField::UpdateHover() {
+    ++hoverTicks;
+    if (hoverTicks < 50 || hoverAtom != nullptr) {
+        return;
+    }
+    Atom* atom = AtomAt(hoverX, hoverY);
+    if (atom != nullptr && atom->IsReal() && (atom->IsBonus() || atom->special != SPECIAL_PLAIN)) {
+        hoverAtom = atom;
+    }
+}
+
+void PlayField::UpdateAtoms() {
+    // The one loop that uses the list's cursor: atoms removed from the list by the turn that a
+    // finished move triggers keep the loop on the right next atom.
+    atoms.ResetCursor();
+    while (Atom* atom = atoms.Next()) {
+        if (atom->displaced) {
+            atoms.Remove(atom);
+            delete atom;
+            continue;
+        }
+        atom->Update();
+    }
+}
+
+void PlayField::PlayRequestedSounds() {
+    if (playAppearSound) {
+        playAppearSound = false;
+        Host().PlaySound("sounds\\atomappear");
+    }
+    if (playWhoosh) {
+        playWhoosh = false;
+        Host().PlaySound("sounds\\whoosh");
+    }
+}
+
+void PlayField::UpdateGeiger() {
+    float volume1 = geigerVolume1;
+    float volume2 = geigerVolume2;
+    if (combo < 2) {
+        volume1 = std::max(0.0f, volume1 - 0.01f);
+        volume2 = std::max(0.0f, volume2 - 0.01f);
+    } else {
+        float target1 = static_cast<float>(combo - 1) / 12;
+        float target2 = combo < 4 ? 0 : static_cast<float>(combo - 3) / 8;
+        volume1 = std::min(volume1 + 0.1f, target1);
+        volume2 = std::min(volume2 + 0.1f, target2);
+    }
+    if (volume1 != geigerVolume1) {
+        geigerVolume1 = volume1;
+        Host().SetLoopVolume("sounds\\geiger1", volume1);
+    }
+    if (volume2 != geigerVolume2) {
+        geigerVolume2 = volume2;
+        Host().SetLoopVolume("sounds\\geiger2", volume2);
+    }
+}
+
+void PlayField::UpdateParticles() {
+    size_t kept = 0;
+    for (size_t k = 0; k < particles.size(); ++k) {
+        if (particles[k].Update(*this)) {
+            particles[kept++] = particles[k];
+        }
+    }
+    particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(kept), particles.end());
+}
+
+void PlayField::LaunchSparks(int cellX, int cellY, int perCorner, int alpha, int fade, bool lightsCells) {
+    for (int round = 0; round < perCorner; ++round) {
+        for (int corner = 0; corner < 4; ++corner) {
+            particles.emplace_back(*this, cellX, cellY, corner, alpha, fade, lightsCells);
+        }
+    }
+}
+
+void PlayField::UpdateLights() {
+    allLit = true;
+    for (int& value : light) {
+        if (value >= -999 && value <= -1) {
+            value = 0;
+        }
+        if (value > LIGHT_FULL) {
+            value = LIGHT_FULL;
+        }
+        if (!gameOver && value < LIGHT_FULL) {
+            ++value;
+        }
+        if (value < 150) {
+            allLit = false;
+        }
+    }
+    if (allLit && !gridLit) {
+        gridLit = true;
+        Effects().Mascot(MASCOT_GO);
+    }
+}
+
+void PlayField::UpdateDissolving() {
+    bool anyLeft = false;
+    for (size_t g = 0; g < dissolving.size();) {
+        AtomGroup* group = dissolving[g];
+        for (int k = 0; k < group->Count();) {
+            Atom* atom = group->Get(k);
+            atom->jitterX = Random().Range(atom->dissolveTicks / 5, true);
+            atom->jitterY = Random().Range(atom->dissolveTicks / 5, true);
+            if (atom->dissolveTicks-- != 1) {
+                ++k;
+                continue;
+            }
+            group->Remove(atom);
+            anyLeft = true;
+            if (atom->IsBiohazard()) {
+                Host().PlaySound("sounds\\nukeblast");
+                Effects().BiohazardBurst(*atom);
+                delete atom;
+            } else {
+                SendToVortex(atom);
+            }
+        }
+        if (group->Empty()) {
+            delete group;
+            dissolving.erase(dissolving.begin() + static_cast<std::ptrdiff_t>(g));
+        } else {
+            ++g;
+        }
+    }
+    if (anyLeft) {
+        CheckUnsolvable();
+    }
+}

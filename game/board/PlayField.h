@@ -1,0 +1,205 @@
+#pragma once
+
+#include "game/board/Atom.h"
+#include "game/board/AtomKinds.h"
+#include "game/board/GridSpark.h"
+#include "game/board/PathFinder.h"
+#include "game/board/PointerList.h"
+
+#include <array>
+#include <vector>
+
+class Board;
+class BoardEffects;
+class GameHost;
+class RandomSource;
+
+constexpr int GRID_COLUMNS = 9;
+constexpr int GRID_ROWS = 8;
+constexpr int GRID_CELLS = GRID_COLUMNS * GRID_ROWS;
+constexpr int CELL_SIZE = 50;
+constexpr int FIELD_X = 165;
+constexpr int FIELD_Y = 40;
+constexpr int FIELD_WIDTH = 450;
+constexpr int FIELD_HEIGHT = 400;
+
+// Cell light values the rules set.
+constexpr int LIGHT_FULL = 255;
+constexpr int LIGHT_LEVEL_PREPARED = -100000;
+constexpr int LIGHT_CLEARED = -1000000;
+constexpr int LIGHT_LEFT_FOR_VORTEX = -50;
+
+// Cell arrays are column-major: index = x * 8 + y.
+[[nodiscard]] constexpr int CellIndex(int x, int y) {
+    return x * GRID_ROWS + y;
+}
+[[nodiscard]] constexpr bool InsideGrid(int x, int y) {
+    return x >= 0 && x < GRID_COLUMNS && y >= 0 && y < GRID_ROWS;
+}
+// The centre of a cell in play-field pixels.
+[[nodiscard]] constexpr CellPair CellToPixel(int x, int y) {
+    return {CELL_SIZE * x + CELL_SIZE / 2, CELL_SIZE * y + CELL_SIZE / 2};
+}
+// The cell holding a play-field pixel; points left of or above the field give negative cells.
+[[nodiscard]] CellPair PixelToCell(int px, int py);
+
+using AtomGroup = PointerList<Atom>;
+
+// The 9 x 8 grid with its atoms and the rules that run on it: moves, molecules, arrivals, levels
+// and special rounds. Input arrives through the mouse operations in play-field pixels; the tick is
+// Update. Owns every atom through its atom list and the dissolving groups.
+class PlayField {
+public:
+    explicit PlayField(Board& board);
+    ~PlayField();
+    PlayField(const PlayField&) = delete;
+    PlayField& operator=(const PlayField&) = delete;
+
+    // One tick of the grid (does nothing while the board is paused).
+    void Update();
+
+    // Mouse input in play-field pixels. A click count of 2 is a double click; negative counts
+    // come from the right button.
+    void OnMouseMove(int x, int y) { MouseMoved(x, y, false); }
+    void OnMouseDrag(int x, int y) { MouseMoved(x, y, false); }
+    void OnMouseDown(int x, int y, int clickCount);
+    void OnMouseUp(int x, int y);
+
+    // Grid queries.
+    [[nodiscard]] Atom* AtomAt(int x, int y) const;
+    [[nodiscard]] int CountAtoms(bool excludeBonus) const;
+    [[nodiscard]] bool HasActiveKind(int kind) const;
+    // Distinct kinds in the rectangle (clipped to the grid); previews and empty cells count as one
+    // "empty" entry, chromium as nothing. 1 means the rectangle is a molecule.
+    [[nodiscard]] int CountKindsInRect(int x0, int y0, int x1, int y1) const;
+    [[nodiscard]] int Light(int x, int y) const { return light[CellIndex(x, y)]; }
+    void SetLight(int x, int y, int value) { light[CellIndex(x, y)] = value; }
+    void SetAllLights(int value) { light.fill(value); }
+    [[nodiscard]] bool IsHotspot(int x, int y) const { return hotspot[CellIndex(x, y)] != 0; }
+
+    // Makes an atom (with the chance rolls unless fixedKind) and appends it to the atom list.
+    Atom* CreateAtom(int kind, bool fixedKind);
+    // Hands an atom on the grid or in the list to the vortex.
+    void SendToVortex(Atom* atom);
+    // Destroys an atom at once with an explosion (the bomb).
+    void DestroyAtom(Atom* atom);
+    // Forgets every reference to an atom that is being deleted.
+    void ForgetAtom(Atom* atom);
+
+    // Moves and turns.
+    void ClearSelection();
+    void AfterMove();
+    void AdvanceTurn(bool timed);
+    [[nodiscard]] bool CheckMolecules();
+    int RemoveMolecule(int x0, int y0, int x1, int y1);
+
+    // Level flow.
+    void StartLevel(int colors);
+    void ClearGrid();
+    void FlushLevelStats();
+    void SetUpStrategyLevel(int level);
+    void SetUpActionLevel();
+    void SetUpRadiationRound(int level);
+    void ApplyMagnet();
+    void CheckUnsolvable();
+
+    [[nodiscard]] Board& GetBoard() const { return board; }
+    [[nodiscard]] GameHost& Host() const;
+    [[nodiscard]] BoardEffects& Effects() const;
+    [[nodiscard]] RandomSource& Random() const;
+    [[nodiscard]] bool RealTime() const;
+    [[nodiscard]] bool EtherActive() const;
+    [[nodiscard]] bool Paused() const;
+
+    // Grid.
+    std::array<Atom*, GRID_CELLS> cells{};
+    std::array<int, GRID_CELLS> light{};
+    std::array<uint8_t, GRID_CELLS> hotspot{};
+    PointerList<Atom> atoms;
+    bool allLit = false;
+    std::vector<GridSpark> particles;
+
+    // Selection and hover.
+    Atom* selected = nullptr;
+    int hoverX = -1, hoverY = -1;
+    int mouseX = -1, mouseY = -1;
+    int highlightX = 0, highlightY = 0;
+    int highlightAlpha = 0;
+    AtomColor selectionColor;
+    int selectedCellX = 0, selectedCellY = 0;
+    int hoverTicks = 0;
+    Atom* hoverAtom = nullptr;
+    PathFinder pathFinder;
+
+    // Molecules and combos.
+    int combo = 0;
+    bool lastCheckEmpty = false;
+    int atomsRemoved = 0;
+    int moleculesMade = 0;
+    int biggestCombo = 0;
+    int bonusMade = 0;
+    int bonusUpgraded = 0;
+    int moleculeCentreX = 0, moleculeCentreY = 0;
+    AtomColor moleculeColor;
+    bool allOnHotspots = false;
+    std::vector<AtomGroup*> dissolving;
+    float geigerVolume1 = 0, geigerVolume2 = 0;
+    bool playAppearSound = false;
+    bool playWhoosh = false;
+    bool materialized = false;
+    int biohazardCount = 0;
+
+    // Arrivals and turns.
+    int colorCount = 3;
+    int atomsPerTurn = 3;
+    float chromiumChance = 0;
+    float biohazardChance = 0;
+    bool releaseNow = false;
+    float dropTimer = 300;
+    float dropInterval = 300;
+    int turnTicks = 0;
+    float meterRate = 0;
+    int movesThisLevel = 0;
+    bool noMoveYet = false;
+    bool gridLit = false;
+    bool gameOver = false;
+    int gameOverTicks = 0;
+    int levelTicks = 0;
+    int levelSeconds = 0;
+
+    // Special rounds.
+    int magnetDx = 0, magnetDy = 0;
+    int magnetCountdown = 0;
+    bool hotspotRound = false;
+    bool radiationRound = false;
+    bool unsolvable = false;
+    int unsolvableTicks = 0;
+
+private:
+    void MouseMoved(int x, int y, bool refresh);
+    void SelectAt(int x, int y);
+    void UpdateHover();
+    void UpdateMagnet();
+    void UpdateUnsolvable();
+    void AnswerMaterialized();
+    void UpdateAtoms();
+    void PlayRequestedSounds();
+    void UpdateGeiger();
+    void UpdateParticles();
+    void UpdateLights();
+    void UpdateDissolving();
+    void UpdateRealTime();
+    void RealTimeOverflow();
+    void LaunchSparks(int cellX, int cellY, int perCorner, int alpha, int fade, bool lightsCells);
+    void ReleasePreviews(bool fromZero);
+    void AddStartAtoms(int count, int released, bool cycleKinds);
+    [[nodiscard]] bool UnsolvableNow() const;
+    [[nodiscard]] bool CompletesSquare(int x, int y) const;
+    void PlaceRadiationAtom(Atom* atom);
+    void ApplyLevelRow(int level);
+    void SetUpFixedLevel(int level);
+    void PlaceFixed(int kind, int x, int y, bool released);
+    void DeleteAllAtoms();
+
+    Board& board;
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "game/board/Board.h"
+#include "game/board/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A host that records what the rules ask for.
+class RecordingHost : public GameHost {
+public:
+    explicit RecordingHost(int type = GAMETYPE_STRATEGY, bool expert = false, uint32_t seed = 1)
+        : random(seed), type(type), expert(expert) {}
+    RandomSource& Random() override { return random; }
+    int GameType() const override { return type; }
+    bool ExpertMode() const override { return expert; }
+    int PausingDialogCount() const override { return dialogs; }
+    void PlaySound(const char* name) override { sounds.emplace_back(name); }
+    void SetMusicOrder(int order) override { music.push_back(order); }
+    void OnLevelComplete() override { ++levelCompleteSteps; }
+    void OnGameEnded() override { ++gameEndedSteps; }
+
+    int CountSound(const std::string& name) const {
+        int n = 0;
+        for (const std::string& each : sounds) {
+            n += each == name;
+        }
+        return n;
+    }
+
+    RandomSource random;
+    int type;
+    bool expert;
+    int dialogs = 0;
+    std::vector<std::string> sounds;
+    std::vector<int> music;
+    int levelCompleteSteps = 0;
+    int gameEndedSteps = 0;
+};
+
+// Effects that record the mascot lines and the atoms handed to the vortex.
+class RecordingEffects : public BoardEffects {
+public:
+    void Mascot(MascotLine line) override { mascot.push_back(line); }
+    void MascotCombo(int combo) override { combos.push_back(combo); }
+    void TakeIntoVortex(Atom* atom) override {
+        ++vortexAtoms;
+        delete atom;
+    }
+    void FloatingScore(int, int, int points, AtomColor) override { floating.push_back(points); }
+    void BoardPress(int x, int y) override { presses.push_back({x, y}); }
+
+    std::vector<MascotLine> mascot;
+    std::vector<int> combos;
+    std::vector<int> floating;
+    std::vector<CellPair> presses;
+    int vortexAtoms = 0;
+};
+
+// A board with an empty, fully lit grid and no level running; atoms are put in by hand.
+class BoardTest : public ::testing::Test {
+protected:
+    explicit BoardTest(int type = GAMETYPE_STRATEGY, bool expert = false) : host(type, expert), board(host) {
+        board.SetEffects(&effects);
+        board.levelStartCountdown = -1;
+        field().SetAllLights(LIGHT_FULL);
+        field().gridLit = true;
+        // A plain level with no arrivals, so that a finished move brings nothing new.
+        board.progress.level = 2;
+        field().atomsPerTurn = 0;
+    }
+
+    PlayField& field() { return board.Field(); }
+
+    // A real atom of the kind (no chance rolls) at (x, y).
+    Atom* Real(int kind, int x, int y) {
+        Atom* atom = field().CreateAtom(kind, true);
+        atom->PlaceAt(x, y, true);
+        atom->arriving = false;
+        return atom;
+    }
+
+    // A preview of the kind at (x, y); materializing when asked.
+    Atom* Preview(int kind, int x, int y, bool materializing = false) {
+        Atom* atom = field().CreateAtom(kind, true);
+        atom->PlaceAt(x, y, true);
+        atom->materializing = materializing;
+        return atom;
+    }
+
+    // Fills the grid from a picture: one string per row, '.' empty, '0'-'9' and 'a' a real atom of
+    // that kind, 'C' chromium, 'B' a biohazard of kind 0, 'p' a preview of kind 0.
+    void Fill(const std::vector<std::string>& rows) {
+        for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+            for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(y)].size()); ++x) {
+                char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                if (c >= '0' && c <= '9') {
+                    Real(c - '0', x, y);
+                } else if (c == 'a') {
+                    Real(10, x, y);
+                } else if (c == 'C') {
+                    Atom* atom = Real(KIND_CHROMIUM, x, y);
+                    atom->special = SPECIAL_CHROMIUM;
+                } else if (c == 'B') {
+                    Atom* atom = Real(0, x, y);
+                    atom->special = SPECIAL_BIOHAZARD;
+                    atom->replicateCountdown = 5;
+                } else if (c == 'p') {
+                    Preview(0, x, y);
+                }
+            }
+        }
+    }
+
+    // Centre of a cell in play-field pixels.
+    static CellPair Centre(int x, int y) { return CellToPixel(x, y); }
+
+    void Click(int x, int y, int count = 1) {
+        CellPair c = Centre(x, y);
+        field().OnMouseDown(c.x, c.y, count);
+    }
+    void Hover(int x, int y) {
+        CellPair c = Centre(x, y);
+        field().OnMouseMove(c.x, c.y);
+    }
+    void Ticks(int n) {
+        for (int k = 0; k < n; ++k) {
+            board.Tick();
+        }
+    }
+
+    RecordingHost host;
+    RecordingEffects effects;
+    Board board;
+};
