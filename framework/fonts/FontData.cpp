@@ -5,6 +5,7 @@
 
 #include "framework/core/FileSystem.h"
 #include "framework/fonts/DescriptorReader.h"
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/ImageFile.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -52,11 +53,16 @@ int ColorFactor(double factor) {
 
 } // namespace
 
-std::unique_ptr<Image> LoadFontImageFile(const std::filesystem::path& folder, const std::string& name) {
+std::unique_ptr<Image> LoadFontImageFile(const std::filesystem::path& folder, const std::string& name,
+                                         DisplayDevice* displayDevice) {
     std::unique_ptr<DecodedImage> decoded = ReadImageFile(folder, name);
     if (!decoded)
         return nullptr;
-    auto image = std::make_unique<MemoryImage>();
+    std::unique_ptr<MemoryImage> image;
+    if (displayDevice != nullptr)
+        image = std::make_unique<DDImage>(displayDevice);
+    else
+        image = std::make_unique<MemoryImage>();
     image->SetBits(decoded->bits.data(), decoded->width, decoded->height);
     return image;
 }
@@ -428,8 +434,9 @@ Image* FontData::LoadLayerImage(const std::string& name) {
     auto cached = imageCache.find(key);
     if (cached != imageCache.end())
         return cached->second.get();
-    std::unique_ptr<Image> image =
-        environment.loadImage ? environment.loadImage(folder, name) : LoadFontImageFile(folder, name);
+    std::unique_ptr<Image> image = environment.loadImage
+                                       ? environment.loadImage(folder, name)
+                                       : LoadFontImageFile(folder, name, environment.displayDevice);
     if (!image)
         return nullptr;
     // Glyph sheets rarely use more than 256 colours; the indexed form draws the same at a quarter

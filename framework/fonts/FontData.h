@@ -14,20 +14,24 @@
 
 namespace Kivo {
 
+class DisplayDevice;
 class Image;
 class FontData;
 
 // What loading a descriptor needs from the application: the fatal-error message box, and reading an
 // image file (a resource name as the descriptor writes it, relative to the descriptor's folder,
-// extension optional) into a drawable image, none when it cannot be read.
+// extension optional) into a drawable image, none when it cannot be read. Without a loader the
+// image file is read into a display image of `displayDevice`, or a memory image when there is none.
 struct FontEnvironment {
     std::function<void(const std::string& text)> showFatalError;
     std::function<std::unique_ptr<Image>(const std::filesystem::path& folder, const std::string& name)>
         loadImage;
+    DisplayDevice* displayDevice = nullptr;
 };
 
-// The loader used when the application gives none: the image file read into a memory image.
-std::unique_ptr<Image> LoadFontImageFile(const std::filesystem::path& folder, const std::string& name);
+// The loader used when the environment gives none.
+[[nodiscard]] std::unique_ptr<Image> LoadFontImageFile(const std::filesystem::path& folder,
+                                                       const std::string& name, DisplayDevice* displayDevice);
 
 // One character of a layer: where it lies in the layer image, how it is placed and advanced.
 struct CharData {

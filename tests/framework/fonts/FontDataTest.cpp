@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DisplayDevice.h"
+#include "framework/graphics/ImageFile.h"
 #include "framework/graphics/MemoryImage.h"
+
+#include <unistd.h>
 
 using namespace Kivo;
 
@@ -252,6 +257,45 @@ TEST(FontData, LoadsOnceAndOnlyAnOpenableFile) {
     EXPECT_FALSE(missing.Load(env, "/nonexistent/font.txt"));
     EXPECT_EQ(messages, 0);
     EXPECT_TRUE(missing.layers.empty());
+}
+
+TEST(FontData, ReadsLayerImagesBesideTheDescriptorInIndexedForm) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "moltrix-fontdata-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    std::filesystem::create_directories(folder / "Sub");
+    std::vector<uint32_t> few(8 * 4, 0xFF0000FFu);
+    few[5] = 0x80FFFFFFu;
+    std::vector<uint32_t> many(20 * 20);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = 0xFF000000u | uint32_t(i);
+    ASSERT_TRUE(WritePNG(folder / "Sub" / "few.png", few, 8, 4));
+    ASSERT_TRUE(WritePNG(folder / "many.png", many, 20, 20));
+
+    DisplayDevice device(DisplayFormat::XRGB8888());
+    for (DisplayDevice* displayDevice : {static_cast<DisplayDevice*>(nullptr), &device}) {
+        FontData data;
+        FontEnvironment env;
+        std::vector<std::string> messages;
+        env.showFatalError = [&](const std::string& m) { messages.push_back(m); };
+        env.displayDevice = displayDevice;
+        EXPECT_TRUE(data.LoadFromText(env, folder / "font.txt",
+                                      "CreateLayer A; LayerSetImage A 'sub\\\\FEW'; CreateLayer B; "
+                                      "LayerSetImage B 'many';"))
+            << (messages.empty() ? "" : messages[0]);
+        auto* few = dynamic_cast<MemoryImage*>(data.layers[0]->image);
+        auto* many = dynamic_cast<MemoryImage*>(data.layers[1]->image);
+        ASSERT_NE(few, nullptr);
+        ASSERT_NE(many, nullptr);
+        EXPECT_EQ(dynamic_cast<DDImage*>(few) != nullptr, displayDevice != nullptr);
+        EXPECT_EQ(few->GetWidth(), 8);
+        EXPECT_TRUE(few->HasPalette());
+        EXPECT_EQ(few->GetPixel(5, 0), 0x80FFFFFFu) << "the indexed form is exact";
+        EXPECT_EQ(few->GetPixel(0, 0), 0xFF0000FFu);
+        EXPECT_FALSE(many->HasPalette()) << "400 colours stay as they are";
+        EXPECT_EQ(many->GetPixel(19, 19), 0xFF000000u | 399u);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
