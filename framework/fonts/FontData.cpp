@@ -114,8 +114,9 @@ void FontData::Release() {
 }
 
 bool FontData::Load(FontEnvironment env, const std::filesystem::path& path) {
-    if (loaded)
+    if (!sourcePath.empty())
         return false;
+    sourcePath = path;
     std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
     if (!bytes)
         return false;
@@ -124,8 +125,9 @@ bool FontData::Load(FontEnvironment env, const std::filesystem::path& path) {
 }
 
 bool FontData::LoadFromText(FontEnvironment env, const std::filesystem::path& path, std::string_view text) {
-    if (loaded)
+    if (statementsRun)
         return false;
+    statementsRun = true;
     environment = std::move(env);
     sourcePath = path;
     errorHeader = "Font Descriptor Error in " + path.string() + "\r\n";

@@ -83,8 +83,8 @@ public:
     // Deletes this object when the last user lets go.
     void Release();
 
-    // Reads and runs the descriptor. False when the file does not open, when this object was
-    // already loaded, or when a statement failed (statements run before stay in effect).
+    // Reads and runs the descriptor. False when the file does not open, when a load was already
+    // attempted, or when a statement failed (statements run before stay in effect).
     [[nodiscard]] bool Load(FontEnvironment environment, const std::filesystem::path& path);
     // The same for descriptor text already in memory; `path` names it in messages and images are
     // found relative to its folder.
@@ -111,6 +111,9 @@ public:
 
 private:
     struct Command;
+
+    // Loading happens once, whatever its outcome.
+    bool statementsRun = false;
     using Params = std::vector<std::unique_ptr<DataElement>>;
 
     bool ExecuteStatement(const std::string& statement, int line);

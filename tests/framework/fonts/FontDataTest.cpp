@@ -257,6 +257,11 @@ TEST(FontData, LoadsOnceAndOnlyAnOpenableFile) {
     EXPECT_FALSE(missing.Load(env, "/nonexistent/font.txt"));
     EXPECT_EQ(messages, 0);
     EXPECT_TRUE(missing.layers.empty());
+
+    Loader failed;
+    EXPECT_FALSE(failed.Load("Oops"));
+    EXPECT_FALSE(failed.Load("SetDefaultPointSize 4")) << "a second load is refused whatever the first did";
+    EXPECT_EQ(failed.data.defaultPointSize, 0);
 }
 
 TEST(FontData, ReadsLayerImagesBesideTheDescriptorInIndexedForm) {
