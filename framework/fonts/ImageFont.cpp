@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFile.h"
 #include "framework/graphics/MemoryImage.h"
 
 namespace Kivo {
@@ -110,6 +111,11 @@ void ImageFont::RescaleLayer(const FontLayer& layer, ActiveFontLayer& active) co
         active.rects[c] = Rect(ClampToInt(totalWidth), 0, width, height);
         totalWidth += width;
         maxHeight = std::max<int64_t>(maxHeight, height);
+    }
+    // A descriptor asking for an absurd scale gets an empty layer rather than gigabytes of image.
+    if (totalWidth > 0 && maxHeight > 0 && !IsImageSizeAllowed(totalWidth, maxHeight)) {
+        active.rects.fill(Rect());
+        return;
     }
     auto image = std::make_shared<MemoryImage>(ClampToInt(totalWidth), ClampToInt(maxHeight));
     if (layer.image != nullptr) {

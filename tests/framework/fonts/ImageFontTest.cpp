@@ -243,6 +243,11 @@ TEST_F(ImageFontTest, LayerOfAnotherSizeIsRenderedOnceRescaled) {
     font->Prepare();
     EXPECT_FALSE(font->GetActiveLayers()[0].ownsImage);
     EXPECT_EQ(font->StringWidth("AB"), 12 - 4 + 9);
+
+    font->SetPointSize(200000);
+    font->Prepare();
+    EXPECT_EQ(font->GetActiveLayers()[0].image, nullptr) << "no image of 50000 x 100000 pixels";
+    EXPECT_EQ(font->GetActiveLayers()[0].rects['A'], Rect());
 }
 
 TEST_F(ImageFontTest, DuplicateSharesTheDescriptor) {
