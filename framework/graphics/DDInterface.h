@@ -1,10 +1,9 @@
 #pragma once
 
-#include "framework/graphics/DisplayFormat.h"
+#include "framework/graphics/DisplayDevice.h"
 
 #include <cstdint>
 #include <memory>
-#include <set>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -16,10 +15,9 @@ class DDImage;
 class DisplaySurface;
 
 // The display: a frame buffer in memory that the screen image draws into, shown by uploading it to
-// a streaming texture of the window's renderer. Keeps the registry of every DDImage so that their
-// surfaces can be read back and rebuilt when the device is re-created (mode switch, device reset).
+// a streaming texture of the window's renderer and drawing that letterboxed into the window.
 // Without a window it is an off-screen device: everything works and Present shows nothing.
-class DDInterface {
+class DDInterface : public DisplayDevice {
 public:
     enum Result {
         RESULT_OK = 0,
@@ -32,30 +30,30 @@ public:
     };
 
     DDInterface(int frameWidth, int frameHeight);
-    DDInterface(const DDInterface&) = delete;
-    DDInterface& operator=(const DDInterface&) = delete;
-    ~DDInterface();
+    ~DDInterface() override;
 
-    // Bits per pixel of the next InitDevice: 32 (XRGB8888) or 16 (RGB565); others fail with 6.
+    // Bits per pixel from the next InitDevice on: 32 (XRGB8888) or 16 (RGB565); others fail with 6.
     void SetColorDepth(int bits) { colorDepth = bits; }
     int GetColorDepth() const { return colorDepth; }
-    // Sharp integer scaling (false) or smooth scaling to the largest size that fits (true).
+    // Sharp whole-number scaling (false) or smooth scaling to the largest size that fits (true).
     void SetSmoothScaling(bool smooth) { smoothScaling = smooth; }
 
-    // Opens the display for the window (none: off-screen). Reads back and releases every registered
-    // image's surface first and rebuilds them on the new device. Returns a Result code.
+    // Opens the display for the window (none: off-screen). Every registered image's surface is read
+    // back and released first and made again on the new device. Returns a Result code; on failure
+    // the device is left uninitialised.
     [[nodiscard]] int InitDevice(SDL_Window* window, bool windowed);
+    // Deletes the screen image and releases the renderer, texture and frame buffers.
     void ReleaseDevice();
     // Shows the frame; false when not initialised or the device was lost.
     [[nodiscard]] bool Present();
     // The renderer lost its textures (a device reset): the next Present fails, so the application
-    // re-initialises the device.
-    void OnDeviceLost();
+    // initialises the device again.
+    void OnDeviceLost() { deviceLost = true; }
+    // Puts the screen image on a second frame buffer flagged as video memory (drawn into only by
+    // device copies) or back on the drawing surface, replacing the screen image.
     void SetScreenInVideoMemory(bool flag);
     DDImage* GetScreenImage() const { return screenImage.get(); }
     [[nodiscard]] bool IsInitialised() const { return initialised; }
-    const DisplayFormat& GetDisplayFormat() const { return format; }
-    uint32_t ConvertColor(uint32_t pixel) const { return format.ConvertColor(pixel); }
     static const char* ResultName(int code);
 
     // Where the frame lands in a window of the given size: centred, letterboxed.
@@ -69,17 +67,13 @@ public:
     // A window point as a frame point; points in the bars fall outside the frame.
     void WindowToFrame(int windowWidth, int windowHeight, int wx, int wy, int& fx, int& fy) const;
 
-    // Every DDImage registers on construction and leaves on destruction.
-    void AddImage(DDImage* image) { images.insert(image); }
-    void RemoveImage(DDImage* image) { images.erase(image); }
-    bool HasImage(DDImage* image) const { return images.count(image) != 0; }
-
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
     SDL_Renderer* GetRenderer() const { return renderer; }
+    // The buffer Present uploads (the back buffer while the screen is in video memory).
+    DisplaySurface* GetFrameSurface() const;
 
 private:
-    void DestroyRenderer();
     [[nodiscard]] int CreateRenderer();
 
     int width;
@@ -91,9 +85,8 @@ private:
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::shared_ptr<DisplaySurface> drawingSurface;
-    DisplayFormat format;
+    std::shared_ptr<DisplaySurface> backBuffer;
     std::unique_ptr<DDImage> screenImage;
-    std::set<DDImage*> images;
     bool initialised = false;
     bool screenInVideoMemory = false;
     bool deviceLost = false;

@@ -1,0 +1,55 @@
+// The application with a real SDL window, headless under the dummy video driver.
+#include "WindowTestSupport.h"
+
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/DisplaySurface.h"
+#include "framework/widgets/WidgetManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Kivo;
+using namespace Kivo::Testing;
+
+namespace {
+
+TEST(Window, RunsHeadlessAndClosesOnQuit) {
+    WindowedApp app;
+    app.Init();
+    ASSERT_TRUE(app.exitCodes.empty());
+    ASSERT_NE(app.mainWindow, nullptr);
+    ASSERT_TRUE(app.display->IsInitialised());
+    EXPECT_EQ(app.widgetManager->GetScreenImage(), app.display->GetScreenImage());
+    Scene scene;
+    app.widgetManager->AddWidget(&scene);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    app.Run();
+    EXPECT_TRUE(app.isShutDown);
+    EXPECT_FALSE(app.running);
+    app.widgetManager->RemoveWidget(&scene);
+}
+
+TEST(Window, SixteenBitDisplayDrawsAndPresents) {
+    WindowedApp app;
+    app.colorDepth = 16;
+    app.Init();
+    ASSERT_TRUE(app.display->IsInitialised());
+    EXPECT_EQ(app.display->GetDisplayFormat().bitCount, 16);
+    Scene scene;
+    app.widgetManager->AddWidget(&scene);
+    EXPECT_TRUE(app.widgetManager->DrawScreen());
+    EXPECT_TRUE(app.display->Present());
+    DisplaySurface* frame = app.display->GetFrameSurface();
+    const auto* row = reinterpret_cast<const uint16_t*>(frame->Row(10));
+    // Opaque fills land full channels one step below the field's maximum.
+    EXPECT_EQ(row[20], 0xF000);
+    EXPECT_EQ(row[400], 0x07C0);
+    app.widgetManager->RemoveWidget(&scene);
+}
+
+} // namespace
