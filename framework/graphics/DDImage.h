@@ -21,6 +21,8 @@ public:
     explicit DDImage(DisplayDevice* device);
     ~DDImage() override;
 
+    DDImage* AsDDImage() override { return this; }
+
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image& src, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) override;

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kivo {
 
 namespace {
@@ -197,8 +201,8 @@ template <typename F>
 void CopyNative(const Target& t, int x, int y, const BlitSource& s, const Rect& sr, bool keyed) {
     using Pixel = typename F::Pixel;
     for (int row = 0; row < sr.height; ++row) {
-        const uint32_t* n = s.native + size_t(sr.y + row) * s.stride + sr.x;
-        Pixel* d = t.Row<Pixel>(y + row) + x;
+        const uint32_t* __restrict n = s.native + size_t(sr.y + row) * s.stride + sr.x;
+        Pixel* __restrict d = t.Row<Pixel>(y + row) + x;
         if (keyed) {
             for (int i = 0; i < sr.width; ++i) {
                 d[i] = n[i] >> 24 == 0 ? d[i] : Pixel(n[i]);
@@ -222,32 +226,137 @@ template <typename F> inline typename F::Pixel BlendUntinted(const F& f, uint32_
     return typename F::Pixel(v);
 }
 
+// The same for 5-6-5 with red and blue in one multiply: red moved up 8 bits so that neither the
+// blue product nor its rounding term can reach it; the results are those of the loop above.
+inline uint16_t BlendUntinted(const FixedFormat<uint16_t, 0xF800, 0x07E0, 0x001F>&, uint32_t n, uint32_t d) {
+    const uint32_t inv = 256 - (n >> 24);
+    const uint32_t rb = ((d & 0xF800) << 8 | (d & 0x001F)) * inv + (0x7C00u << 8 | 0x000F);
+    const uint32_t g = (d & 0x07E0) * inv + 0x03F0;
+    return uint16_t(n + ((rb >> 16) & 0xF800) + ((rb >> 8) & 0x001F) + ((g >> 8) & 0x07E0));
+}
+
+// 8-8-8 without rounding: red and blue are a byte apart plus a byte of room, so one multiply
+// serves both.
+inline uint32_t BlendUntinted(const FixedFormat<uint32_t, 0xFF0000, 0x00FF00, 0x0000FF>&, uint32_t n,
+                              uint32_t d) {
+    const uint32_t inv = 256 - (n >> 24);
+    return n + (((d & 0xFF00FF) * inv >> 8) & 0xFF00FF) + (((d & 0x00FF00) * inv >> 8) & 0x00FF00);
+}
+
+using Fmt565 = FixedFormat<uint16_t, 0xF800, 0x07E0, 0x001F>;
+using Fmt8888 = FixedFormat<uint32_t, 0xFF0000, 0x00FF00, 0x0000FF>;
+
+// SSE2 forms of the untinted blend and the opaque copy for the two common formats. The blend
+// formula gives exactly the run rules for every class of pixel (inv = 1 leaves n, inv = 256 leaves
+// the destination), so a group may reach past the end of a translucent run; only the alpha-0 lanes
+// of 8-8-8 need the destination's unused top byte kept. Each returns how far it got; the scalar
+// loops finish the rest.
+template <typename F> constexpr bool HAS_VECTOR_BLEND = false;
+#if defined(__SSE2__)
+template <> constexpr bool HAS_VECTOR_BLEND<Fmt565> = true;
+template <> constexpr bool HAS_VECTOR_BLEND<Fmt8888> = true;
+
+// Low 16 bits of eight native words as eight 16-bit lanes.
+inline __m128i Narrow8(const uint32_t* n) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + 4));
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+}
+
+int BlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, int rowEnd) {
+    const __m128i h5 = _mm_set1_epi16(15), h6 = _mm_set1_epi16(31), m5 = _mm_set1_epi16(0x1F),
+                  m6 = _mm_set1_epi16(0x3F), full = _mm_set1_epi16(256);
+    for (; i < end && i + 8 <= rowEnd; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
+        const __m128i inv =
+            _mm_sub_epi16(full, _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Per channel ((c * inv + max / 2) >> 8), which is ((d & M) * inv + M / 2) >> 8 & M.
+        const __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 11), inv), h5), 8);
+        const __m128i g = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(dv, 5), m6), inv), h6), 8);
+        const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dv, m5), inv), h5), 8);
+        const __m128i dest = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(Narrow8(n + i), dest));
+    }
+    return i;
+}
+
+int BlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, int rowEnd) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256), redBlue = _mm_set1_epi32(0xFF00FF),
+                  low = _mm_set1_epi32(0xFF);
+    for (; i < end && i + 4 <= rowEnd; i += 4) {
+        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i alpha = _mm_srli_epi32(nv, 24);
+        const __m128i inv32 = _mm_sub_epi32(full, alpha);
+        const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
+        // Red and blue in the two 16-bit halves of each pixel, green alone: floor(c * inv / 256)
+        // each, which is ((d & M) * inv >> 8) & M for byte-aligned masks.
+        const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dv, redBlue), inv), 8);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 8), inv), 8), low);
+        const __m128i blended = _mm_add_epi32(nv, _mm_add_epi32(rb, _mm_slli_epi32(g, 8)));
+        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, blended)));
+    }
+    return i;
+}
+
+int CopyGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end) {
+    for (; i + 4 <= end; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i)));
+    }
+    return i;
+}
+
+int CopyGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end) {
+    for (; i + 8 <= end; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Narrow8(n + i));
+    }
+    return i;
+}
+#endif
+
 // Runs of the alpha table: opaque runs copied, transparent runs skipped, the rest blended.
 template <typename F>
 void BlitAlphaRuns(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr) {
     using Pixel = typename F::Pixel;
     for (int row = 0; row < sr.height; ++row) {
         const size_t start = size_t(sr.y + row) * s.stride + sr.x;
-        const uint32_t* n = s.native + start;
+        const uint32_t* __restrict n = s.native + start;
         const uint8_t* rl = s.runs + start;
-        Pixel* d = t.Row<Pixel>(y + row) + x;
+        Pixel* __restrict d = t.Row<Pixel>(y + row) + x;
         for (int i = 0; i < sr.width;) {
             const int run = std::min<int>(rl[i], sr.width - i);
             const uint32_t a = n[i] >> 24;
+            int k = i;
             if (a == 255) {
-                if constexpr (Is32<F>) {
-                    std::memcpy(d + i, n + i, size_t(run) * 4);
-                } else {
-                    for (int k = i; k < i + run; ++k) {
-                        d[k] = Pixel(n[k]);
-                    }
+#if defined(__SSE2__)
+                if constexpr (HAS_VECTOR_BLEND<F>) {
+                    // The remainder of the run as one blended group rather than a scalar tail.
+                    k = BlendGroups(f, n, d, CopyGroups(f, n, d, i, i + run), i + run, sr.width);
+                }
+#endif
+                for (; k < i + run; ++k) {
+                    d[k] = Pixel(n[k]);
                 }
             } else if (a != 0) {
-                for (int k = i; k < i + run; ++k) {
+#if defined(__SSE2__)
+                if constexpr (HAS_VECTOR_BLEND<F>) {
+                    k = BlendGroups(f, n, d, i, i + run, sr.width);
+                }
+#endif
+                for (; k < i + run; ++k) {
                     d[k] = BlendUntinted(f, n[k], d[k]);
                 }
+            } else {
+                k = i + run;
             }
-            i += run;
+            i = k;
         }
     }
 }
@@ -295,6 +404,42 @@ void BlitAlphaRunsTinted(const F& f, const Target& t, int x, int y, const BlitSo
     }
 }
 
+#if defined(__SSE2__)
+// Untinted additive groups over a whole row. A pixel without colour adds nothing, so on 5-6-5 the
+// saturating sum leaves it as it was; on 8-8-8 it is kept whole (its unused top byte included),
+// which is what skipping its run does. Returns where it stopped.
+int AddGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int width) {
+    const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F);
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m128i nv = Narrow8(n + i);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i r = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(dv, 11), _mm_srli_epi16(nv, 11)), m5);
+        const __m128i g = _mm_min_epi16(
+            _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(dv, 5), m6), _mm_and_si128(_mm_srli_epi16(nv, 5), m6)),
+            m6);
+        const __m128i b = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(dv, m5), _mm_and_si128(nv, m5)), m5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b));
+    }
+    return i;
+}
+
+int AddGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int width) {
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i nv = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i)), colour);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i sum = _mm_and_si128(_mm_adds_epu8(dv, nv), colour);
+        const __m128i none = _mm_cmpeq_epi32(nv, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(none, dv), _mm_andnot_si128(none, sum)));
+    }
+    return i;
+}
+#endif
+
 // Runs of the additive table: runs without colour skipped, the rest added with saturation
 // (min(sum, max) gives exactly the additive table's entries).
 template <typename F>
@@ -312,7 +457,15 @@ void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s
         const uint32_t* n = s.native + start;
         const uint8_t* rl = s.runs + start;
         Pixel* d = t.Row<Pixel>(y + row) + x;
-        for (int i = 0; i < sr.width;) {
+        int done = 0;
+#if defined(__SSE2__)
+        if constexpr (HAS_VECTOR_BLEND<F>) {
+            if (white) {
+                done = AddGroups(f, n, d, sr.width);
+            }
+        }
+#endif
+        for (int i = done; i < sr.width;) {
             const int run = std::min<int>(rl[i], sr.width - i);
             if ((n[i] & 0xFFFFFF) != 0) {
                 if (white) {
@@ -513,7 +666,7 @@ void DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const
 }
 
 void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Color& tint) {
-    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || device == nullptr || !InsideImage(sr, src->GetWidth(), src->GetHeight()) ||
         !InsideImage(Rect(x, y, sr.width, sr.height), width, height)) {
         return;
@@ -522,7 +675,7 @@ void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Col
     const bool white = IsWhite(tint);
     const DisplayFormat& df = *GetDisplayFormat();
     if (!src->HasAlpha() && white) {
-        auto* dd = dynamic_cast<DDImage*>(src);
+        auto* dd = src->AsDDImage();
         if (dd != nullptr && dd != this && dd->HasSurface() &&
             (preferVideoMemory || !dd->preferVideoMemory)) {
             // The device copy, keyed when the source has holes.
@@ -556,7 +709,7 @@ void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Col
 }
 
 void DDImage::AdditiveBlt(Image& srcImage, int x, int y, const Rect& sr, const Color& tint) {
-    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || device == nullptr || !InsideImage(sr, src->GetWidth(), src->GetHeight()) ||
         !InsideImage(Rect(x, y, sr.width, sr.height), width, height)) {
         return;
@@ -576,7 +729,7 @@ void DDImage::AdditiveBlt(Image& srcImage, int x, int y, const Rect& sr, const C
 
 void DDImage::BltRotated(Image& srcImage, int x, int y, const Rect& visible, const Color& tint, int,
                          double angle, int centerX, int centerY) {
-    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || !IsWhite(tint) || device == nullptr || src->GetWidth() < 2 ||
         src->GetHeight() < 2 || !InsideImage(Rect(x, y, visible.width, visible.height), width, height)) {
         return;

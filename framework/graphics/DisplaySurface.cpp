@@ -3,19 +3,58 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kivo {
 
 namespace {
 
+#if defined(__SSE2__)
+// Pixels [i, width) of one row in groups, skipping the keyed ones; returns where it stopped.
+int KeyedGroups(const uint16_t* s, uint16_t* d, int width, uint16_t key, uint16_t mask) {
+    const __m128i k = _mm_set1_epi16(short(key)), m = _mm_set1_epi16(short(mask));
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hole = _mm_cmpeq_epi16(_mm_and_si128(sv, m), k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(hole, dv), _mm_andnot_si128(hole, sv)));
+    }
+    return i;
+}
+
+int KeyedGroups(const uint32_t* s, uint32_t* d, int width, uint32_t key, uint32_t mask) {
+    const __m128i k = _mm_set1_epi32(int(key)), m = _mm_set1_epi32(int(mask));
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hole = _mm_cmpeq_epi32(_mm_and_si128(sv, m), k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(hole, dv), _mm_andnot_si128(hole, sv)));
+    }
+    return i;
+}
+#endif
+
 template <typename Pixel>
 void KeyedCopy(DisplaySurface& dst, int x, int y, const DisplaySurface& src, const Rect& r, Pixel key,
                Pixel mask) {
+    const int width = r.width;
     for (int row = 0; row < r.height; ++row) {
         const Pixel* s = reinterpret_cast<const Pixel*>(src.Row(r.y + row)) + r.x;
         Pixel* d = reinterpret_cast<Pixel*>(dst.Row(y + row)) + x;
-        for (int i = 0; i < r.width; ++i) {
-            // A select rather than a branch, so the loop vectorises.
-            d[i] = (s[i] & mask) == key ? d[i] : s[i];
+        int i = 0;
+#if defined(__SSE2__)
+        i = KeyedGroups(s, d, width, key, mask);
+#endif
+        for (; i < width; ++i) {
+            if ((s[i] & mask) != key) {
+                d[i] = s[i];
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 namespace Kivo {
 
 class Graphics;
+class MemoryImage;
 
 // Draw modes handed unchanged from Graphics to the image operations.
 inline constexpr int DRAWMODE_NORMAL = 0;   // colours replace or blend by alpha
@@ -39,6 +40,9 @@ public:
     // Draws the source area srcRect of src scaled into destRect.
     virtual void StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint,
                             int drawMode, bool fast);
+
+    // This image as a memory image, or nothing: blits need a memory image as their source.
+    virtual MemoryImage* AsMemoryImage() { return nullptr; }
 
     // A new drawing context for this image; the caller owns it.
     [[nodiscard]] std::unique_ptr<Graphics> GetGraphics();

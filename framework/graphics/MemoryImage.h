@@ -28,11 +28,16 @@ constexpr uint32_t Blend8(uint32_t d, uint32_t wd, uint32_t s, uint32_t ws) {
 // caches that make drawing it onto the display cheap: a premultiplied display-format copy and
 // run-length tables. Every image registers in the set of live images while it exists, so that the
 // application can drop display-dependent caches of all of them.
+class DDImage;
+
 class MemoryImage : public Image {
 public:
     MemoryImage();
     MemoryImage(int width, int height);
     ~MemoryImage() override;
+
+    MemoryImage* AsMemoryImage() override { return this; }
+    virtual DDImage* AsDDImage() { return nullptr; }
 
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void ClearRect(const Rect& rect) override;

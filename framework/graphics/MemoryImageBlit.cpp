@@ -28,7 +28,7 @@ bool Inside(const Rect& r, int w, int h) {
 } // namespace
 
 void MemoryImage::Blt(Image& srcImage, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) {
-    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || !Inside(srcRect, src->width, src->height) ||
         !Inside(Rect(x, y, srcRect.width, srcRect.height), width, height)) {
         return;
@@ -126,7 +126,7 @@ void MemoryImage::AdditiveBlt(MemoryImage& src, int x, int y, const Rect& sr, co
 }
 
 void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const Color&, int, bool) {
-    auto* src = dynamic_cast<MemoryImage*>(&srcImage);
+    auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || dr.width < 1 || dr.height < 1 || !Inside(dr, width, height)) {
         return;
     }
