@@ -6,6 +6,9 @@
 
 #include <memory>
 
+// The name the tooltip shows for a combo ("No Combo!" ... "Max Combo!").
+[[nodiscard]] const char* ComboName(int combo);
+
 // The game screen's state and per-tick bookkeeping: the play field, the meter and level flow,
 // score, geiger counter, atomic bomb and the powers' turn counters. Drawing, sounds, the mascot and
 // the bonus window are reached through the hook interfaces, which ignore requests until set.

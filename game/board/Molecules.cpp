@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+const char* ComboName(int combo) {
+    static constexpr const char* NAMES[] = {"No Combo!",   "No Combo!",    "Combo!",       "Super Combo!",
+                                            "Mega Combo!", "Ultra Combo!", "Hyper Combo!", "Giga Combo!"};
+    if (combo < 0) {
+        return NAMES[0];
+    }
+    return combo < 8 ? NAMES[combo] : "Max Combo!";
+}
+
 bool PlayField::CheckMolecules() {
     MouseMoved(mouseX, mouseY, true);
     board.Bonus().Match(*this);
