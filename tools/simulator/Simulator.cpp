@@ -1,0 +1,254 @@
+#include "tools/simulator/Simulator.h"
+
+#include "game/board/Board.h"
+#include "game/board/RandomSource.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class SimHost : public GameHost {
+public:
+    SimHost(int type, bool expert, uint32_t seed) : random(seed), type(type), expert(expert) {}
+    RandomSource& Random() override { return random; }
+    int GameType() const override { return type; }
+    bool ExpertMode() const override { return expert; }
+    void OnLevelComplete() override { levelScreen = true; }
+    void OnGameEnded() override { ended = true; }
+
+    RandomSource random;
+    int type;
+    bool expert;
+    bool levelScreen = false;
+    bool ended = false;
+};
+
+// The player's own dice, apart from the game's random source.
+class BotDice {
+public:
+    explicit BotDice(uint32_t seed) : state(seed * 2654435761u + 1) {}
+    uint32_t Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+private:
+    uint32_t state;
+};
+
+struct Candidate {
+    int fromX, fromY, toX, toY;
+    int score;
+};
+
+// Atoms of the mover's kind (or chromium) the mover would join in the best square around (x, y).
+int SquareScore(const PlayField& field, const Atom& mover, int x, int y) {
+    int best = 0;
+    for (int sx = x - 1; sx <= x; ++sx) {
+        for (int sy = y - 1; sy <= y; ++sy) {
+            if (sx < 0 || sy < 0 || sx + 1 >= GRID_COLUMNS || sy + 1 >= GRID_ROWS) {
+                continue;
+            }
+            int matches = 0;
+            for (int cx = sx; cx <= sx + 1; ++cx) {
+                for (int cy = sy; cy <= sy + 1; ++cy) {
+                    const Atom* other = field.AtomAt(cx, cy);
+                    if ((cx == x && cy == y) || other == nullptr || other == &mover || !other->IsReal()) {
+                        continue;
+                    }
+                    if (other->kind == mover.kind || other->IsChromium() || mover.IsChromium()) {
+                        ++matches;
+                    }
+                }
+            }
+            best = std::max(best, matches);
+        }
+    }
+    return best;
+}
+
+class Bot {
+public:
+    explicit Bot(uint32_t seed) : dice(seed) {}
+
+    void Act(Board& board) {
+        PlayField& field = board.Field();
+        if (field.gameOver || board.progress.complete || !field.gridLit || cooldown-- > 0) {
+            return;
+        }
+        bool realTime = board.RealTime();
+        for (const Atom* atom : field.atoms) {
+            if (atom->moving && !realTime) {
+                return;
+            }
+        }
+        if (board.BombReady() && dice.Below(4) == 0) {
+            board.FireBomb();
+        }
+        std::vector<Candidate> candidates = Candidates(field, realTime);
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+        int tries = 0;
+        for (const Candidate& move : candidates) {
+            if (++tries > 25) {
+                break;
+            }
+            if (TryMove(field, move)) {
+                cooldown = realTime ? 20 + dice.Below(30) : 0;
+                return;
+            }
+        }
+        cooldown = 10;
+    }
+
+private:
+    std::vector<Candidate> Candidates(const PlayField& field, bool realTime) {
+        std::vector<Candidate> candidates;
+        for (const Atom* atom : field.cells) {
+            if (atom == nullptr || !atom->IsReal()) {
+                continue;
+            }
+            for (int index = 0; index < GRID_CELLS; ++index) {
+                const Atom* there = field.cells[index];
+                if (there != nullptr && (there->IsReal() || (!realTime && there->materializing))) {
+                    continue;
+                }
+                int x = index / GRID_ROWS;
+                int y = index % GRID_ROWS;
+                // Joining kin counts; leaving kin behind counts against the move.
+                int score = SquareScore(field, *atom, x, y) * 100 -
+                            SquareScore(field, *atom, atom->x, atom->y) * 60 + dice.Below(100);
+                candidates.push_back({atom->x, atom->y, x, y, score});
+            }
+        }
+        return candidates;
+    }
+
+    static bool TryMove(PlayField& field, const Candidate& move) {
+        CellPair from = CellToPixel(move.fromX, move.fromY);
+        CellPair to = CellToPixel(move.toX, move.toY);
+        field.ClearSelection();
+        field.OnMouseMove(from.x, from.y);
+        field.OnMouseDown(from.x, from.y, 1);
+        if (field.selected == nullptr) {
+            return false;
+        }
+        field.OnMouseMove(to.x, to.y);
+        if (field.pathFinder.preview.empty()) {
+            field.OnMouseDown(from.x, from.y, -1);
+            return false;
+        }
+        field.OnMouseDown(to.x, to.y, 1);
+        field.OnMouseUp(to.x, to.y);
+        return true;
+    }
+
+    BotDice dice;
+    int cooldown = 0;
+};
+
+bool Owned(const PlayField& field, const Atom* atom) {
+    if (field.atoms.Contains(atom)) {
+        return true;
+    }
+    for (const AtomGroup* group : field.dissolving) {
+        if (group->Contains(atom)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string CheckInvariants(const Board& board) {
+    const PlayField& field = board.Field();
+    std::vector<const Atom*> listed(field.atoms.begin(), field.atoms.end());
+    std::sort(listed.begin(), listed.end());
+    auto inList = [&](const Atom* atom) { return std::binary_search(listed.begin(), listed.end(), atom); };
+    for (int index = 0; index < GRID_CELLS; ++index) {
+        const Atom* atom = field.cells[index];
+        if (atom == nullptr) {
+            continue;
+        }
+        if (!inList(atom)) {
+            return "cell " + std::to_string(index) + " refers to an atom outside the atom list";
+        }
+        if (!atom->onGrid || CellIndex(atom->x, atom->y) != index) {
+            return "cell " + std::to_string(index) + " and its atom disagree on the position";
+        }
+    }
+    for (const Atom* atom : field.atoms) {
+        if (atom->onGrid && !atom->displaced && field.AtomAt(atom->x, atom->y) != atom) {
+            return "an atom on the grid is missing from its cell";
+        }
+        if (!atom->onGrid && !atom->moving && !atom->displaced) {
+            return "an atom in the list is neither on the grid, moving nor displaced";
+        }
+    }
+    for (const AtomGroup* group : field.dissolving) {
+        for (const Atom* atom : *group) {
+            if (atom->onGrid || inList(atom)) {
+                return "a dissolving atom is still on the grid or in the atom list";
+            }
+        }
+    }
+    if (field.selected != nullptr && (!inList(field.selected) || !field.selected->onGrid)) {
+        return "the selection refers to an atom that is not on the grid";
+    }
+    if (field.hoverAtom != nullptr && !Owned(field, field.hoverAtom)) {
+        return "the hover atom is not owned by the play field";
+    }
+    const LevelProgress& progress = board.progress;
+    if (progress.value < 0 || progress.value > progress.capacity) {
+        return "the meter left 0.." + std::to_string(progress.capacity) + ": " +
+               std::to_string(progress.value);
+    }
+    if (field.combo < 0 || field.combo > 9) {
+        return "the combo left 0..9: " + std::to_string(field.combo);
+    }
+    if (board.bombCharge < 0 || board.bombCharge > 48) {
+        return "the bomb charge left 0..48: " + std::to_string(board.bombCharge);
+    }
+    if (field.biohazardCount < 0) {
+        return "negative biohazard count";
+    }
+    return {};
+}
+
+GameResult PlayGame(const GameSetup& setup) {
+    SimHost host(setup.type, setup.expert, setup.seed);
+    Board board(host);
+    Bot bot(setup.seed);
+    board.NewGame(setup.startLevel);
+    GameResult result;
+    for (result.ticks = 0; result.ticks < setup.maxTicks; ++result.ticks) {
+        bot.Act(board);
+        if (std::string broken = CheckInvariants(board); !broken.empty()) {
+            result.broken = "after the bot's input: " + broken;
+            break;
+        }
+        board.Tick();
+        if (host.levelScreen) {
+            host.levelScreen = false;
+            board.NextLevel();
+        }
+        if (std::string broken = CheckInvariants(board); !broken.empty()) {
+            result.broken = broken;
+            break;
+        }
+        if (host.ended) {
+            result.ending = "gameover";
+            ++result.ticks;
+            break;
+        }
+    }
+    result.levelReached = board.levelShown;
+    result.score = board.score;
+    result.molecules = board.totalMolecules + board.Field().moleculesMade;
+    return result;
+}

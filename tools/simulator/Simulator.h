@@ -1,0 +1,31 @@
+#pragma once
+
+#include "game/board/BoardHooks.h"
+
+#include <cstdint>
+#include <string>
+
+// One simulated game: its type, seed and where it starts.
+struct GameSetup {
+    int type = GAMETYPE_STRATEGY;
+    bool expert = false;
+    uint32_t seed = 1;
+    int startLevel = 1;
+    int maxTicks = 200000;
+};
+
+struct GameResult {
+    int levelReached = 0;
+    int score = 0;
+    int molecules = 0;
+    int ticks = 0;
+    const char* ending = "ticks"; // "gameover" when the end sequence ran, else "ticks"
+    std::string broken;           // the first broken invariant, empty when all held
+};
+
+// Plays one game with the bot until game over or maxTicks, checking invariants after every tick.
+[[nodiscard]] GameResult PlayGame(const GameSetup& setup);
+
+class Board;
+// The first invariant of the board that does not hold, or an empty string.
+[[nodiscard]] std::string CheckInvariants(const Board& board);
