@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, then builds and tests everything headless: a normal build, an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and short fuzz runs.
+# Sets up, then builds and tests everything headless: a normal build, the window test under Xvfb,
+# an AddressSanitizer + UndefinedBehaviorSanitizer build, and short fuzz runs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -12,6 +12,11 @@ jobs=$(nproc)
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build/check" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTRIX_WERROR=ON
 ctest --test-dir "$root/build/check" --output-on-failure -j "$jobs"
+
+echo "== window test under Xvfb"
+# Only the tests labelled xvfb need a display server; xvfb-run picks a free display number.
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$root/build/check" --output-on-failure -L xvfb
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMOLTRIX_WERROR=ON \

@@ -123,8 +123,10 @@ bool DDInterface::Present() {
     }
     const Viewport v = ComputeViewport(outputWidth, outputHeight);
     const SDL_Rect dest{v.x, v.y, v.width, v.height};
+    // The bars are cleared only when there are any: the frame covers the rest.
+    const bool bars = v.x > 0 || v.y > 0 || v.width < outputWidth || v.height < outputHeight;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    if (SDL_RenderClear(renderer) != 0 || SDL_RenderCopy(renderer, texture, nullptr, &dest) != 0) {
+    if ((bars && SDL_RenderClear(renderer) != 0) || SDL_RenderCopy(renderer, texture, nullptr, &dest) != 0) {
         return false;
     }
     SDL_RenderPresent(renderer);

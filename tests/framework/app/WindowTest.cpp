@@ -52,4 +52,33 @@ TEST(Window, SixteenBitDisplayDrawsAndPresents) {
     app.widgetManager->RemoveWidget(&scene);
 }
 
+TEST(Window, ALostDeviceIsRebuiltOnTheNextPresentWhileActive) {
+    WindowedApp app;
+    app.Init();
+    ASSERT_TRUE(app.display->IsInitialised());
+    Scene scene;
+    app.widgetManager->AddWidget(&scene);
+    ASSERT_TRUE(app.widgetManager->DrawScreen());
+
+    app.active = false;
+    app.display->OnDeviceLost();
+    app.PresentScreen();
+    EXPECT_FALSE(app.display->Present());
+
+    app.active = true;
+    app.PresentScreen();
+    EXPECT_TRUE(app.display->Present());
+    EXPECT_EQ(app.widgetManager->GetScreenImage(), app.display->GetScreenImage());
+    EXPECT_TRUE(scene.isDirty);
+    app.widgetManager->RemoveWidget(&scene);
+}
+
+TEST(Window, AColourDepthNoModeCanShowEndsWithAFatalError) {
+    WindowedApp app;
+    app.colorDepth = 24;
+    app.Init();
+    EXPECT_TRUE(app.forceFullscreen || app.forceWindowed);
+    EXPECT_EQ(app.exitCodes, std::vector<int>{1});
+}
+
 } // namespace
