@@ -249,9 +249,14 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
     if (!HasPixelSource()) {
         GetBits();
     }
-    auto scale = [](uint64_t c, uint64_t a, uint64_t mask) {
-        return uint32_t(((c * a >> 8) * mask >> 8) & mask);
-    };
+    // The premultiplied channel (c * a) >> 8 is at most 254; its display bits come from a table.
+    std::array<uint32_t, 256> scaled[3];
+    const uint32_t masks[3] = {redMask, greenMask, blueMask};
+    for (int c = 0; c < 3; ++c) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            scaled[c][v] = uint32_t((uint64_t(v) * masks[c] >> 8) & masks[c]);
+        }
+    }
     nativeAlphaData.resize(size_t(width) * height);
     std::vector<uint32_t> scratch;
     for (int y = 0; y < height; ++y) {
@@ -260,8 +265,8 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
         for (int x = 0; x < width; ++x) {
             const uint32_t p = src[x];
             const uint32_t a = Alpha(p);
-            out[x] = scale(p & 0xFF, a, redMask) | scale(p >> 8 & 0xFF, a, greenMask) |
-                     scale(p >> 16 & 0xFF, a, blueMask) | a << 24;
+            out[x] = scaled[0][(p & 0xFF) * a >> 8] | scaled[1][(p >> 8 & 0xFF) * a >> 8] |
+                     scaled[2][(p >> 16 & 0xFF) * a >> 8] | a << 24;
         }
     }
     return nativeAlphaData.data();

@@ -3,6 +3,7 @@
 #include "framework/graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Kivo {
@@ -125,6 +126,58 @@ void MemoryImage::AdditiveBlt(MemoryImage& src, int x, int y, const Rect& sr, co
     }
 }
 
+namespace {
+
+// One source column's share of the horizontal pass: weight w1 into cell c1, w2 into cell c2.
+struct ColumnShare {
+    int c1, c2;
+    int32_t w1, w2;
+};
+
+// Accumulators of one cell: red, green, blue, alpha.
+using Cell = std::array<int32_t, 4>;
+
+void AddWeighted(Cell& cell, uint32_t p, int32_t w) {
+    for (int c = 0; c < 4; ++c) {
+        cell[c] += int32_t(Chan(p, c)) * w;
+    }
+}
+
+// k = floor(a * 255 / (A + a)) for every destination alpha A and source alpha a.
+const std::array<uint8_t, 65536>& StretchWeights() {
+    static const std::array<uint8_t, 65536> table = [] {
+        std::array<uint8_t, 65536> t{};
+        for (uint32_t da = 0; da < 256; ++da) {
+            for (uint32_t a = 1; a < 256; ++a) {
+                t[da << 8 | a] = uint8_t(a * 255 / (da + a));
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Composites one finished row of cells (destination column j in cell j + 1) onto `d`.
+void CompositeRow(const Cell* cells, uint32_t* d, int w) {
+    const auto& weights = StretchWeights();
+    for (int j = 0; j < w; ++j) {
+        const Cell& cell = cells[j + 1];
+        const uint32_t a = uint32_t(cell[3]) >> 16;
+        if (a == 0) {
+            continue;
+        }
+        const uint32_t q = d[j], da = Alpha(q);
+        const uint32_t k = weights[da << 8 | a], inv = 256 - k;
+        uint32_t out = (da + (255 - da) * a / 255) << 24;
+        for (int c = 0; c < 3; ++c) {
+            out |= ((Chan(q, c) * inv >> 8) + (k * (uint32_t(cell[c]) >> 16) >> 8)) << (8 * c);
+        }
+        d[j] = out;
+    }
+}
+
+} // namespace
+
 void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const Color&, int, bool) {
     auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || dr.width < 1 || dr.height < 1 || !Inside(dr, width, height)) {
@@ -136,104 +189,95 @@ void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, co
     // it read past the last column or row.
     const int cols = std::min(int(std::ceil((f.x - x0) + f.width)), src->width - x0);
     const int rows = std::min(int(std::ceil((f.y - y0) + f.height)), src->height - y0);
-    if (x0 < 0 || y0 < 0 || cols < 1 || rows < 1) {
+    uint32_t* dst = GetBits();
+    if (x0 < 0 || y0 < 0 || cols < 1 || rows < 1 || dst == nullptr) {
         return;
     }
-    const int stride = W + 4;
+    const size_t stride = size_t(W) + 4;
     std::vector<uint32_t> scratch;
 
-    // Horizontal pass: rows x (W + 4) cells of four accumulators; destination column j is cell j + 1.
-    std::vector<int32_t> h1(size_t(rows) * stride * 4, 0);
-    auto addPixel = [](int32_t* cell, uint32_t p, int32_t weight) {
-        for (int c = 0; c < 4; ++c) {
-            cell[c] += int32_t(Chan(p, c)) * weight;
-        }
-    };
+    // Horizontal pass into rows x (W + 4) cells; destination column j is cell j + 1. The weights
+    // depend only on the column, so they are worked out once.
+    std::vector<Cell> h1(size_t(rows) * stride, Cell{});
     if (W <= f.width) {
         const double s = W / f.width;
+        std::vector<ColumnShare> shares(cols);
+        for (int i = 0; i < cols; ++i) {
+            const double L = i * s + (x0 - f.x) * s + 1;
+            const double R = L + s;
+            const int cl = int(L), cr = int(R);
+            shares[i] = cl == cr ? ColumnShare{cl, cr, int32_t(s * 257), 0}
+                                 : ColumnShare{cl, cr, int32_t((cr - L) * 257), int32_t((R - cr) * 257)};
+        }
         for (int r = 0; r < rows; ++r) {
             const uint32_t* line = src->ReadRow(x0, y0 + r, cols, scratch);
-            int32_t* cells = h1.data() + size_t(r) * stride * 4;
+            Cell* cells = h1.data() + size_t(r) * stride;
             for (int i = 0; i < cols; ++i) {
-                const double L = i * s + (x0 - f.x) * s + 1;
-                const double R = L + s;
-                const int cl = int(L), cr = int(R);
-                if (cl == cr) {
-                    addPixel(cells + cl * 4, line[i], int32_t(s * 257));
-                } else {
-                    addPixel(cells + cl * 4, line[i], int32_t((cr - L) * 257));
-                    addPixel(cells + cr * 4, line[i], int32_t((R - cr) * 257));
+                AddWeighted(cells[shares[i].c1], line[i], shares[i].w1);
+                if (shares[i].w2 != 0) {
+                    AddWeighted(cells[shares[i].c2], line[i], shares[i].w2);
                 }
             }
         }
     } else {
         const double step = W > 1 ? (f.width - 1) / (W - 1) : 0;
         const int lastCol = x0 + cols - 1;
+        std::vector<ColumnShare> taps(W + 1);
+        for (int j = 1; j <= W; ++j) {
+            const double p = (j - 1) * step + f.x;
+            const int xi = std::min(int(p), lastCol);
+            const int32_t w = int32_t((1 - (p - xi)) * 257);
+            taps[j] = {xi - x0, (xi >= lastCol ? xi : xi + 1) - x0, w, 257 - w};
+        }
         for (int r = 0; r < rows; ++r) {
             const uint32_t* line = src->ReadRow(x0, y0 + r, cols, scratch);
-            int32_t* cells = h1.data() + size_t(r) * stride * 4;
+            Cell* cells = h1.data() + size_t(r) * stride;
             for (int j = 1; j <= W; ++j) {
-                const double p = (j - 1) * step + f.x;
-                const int xi = std::min(int(p), lastCol);
-                const int32_t w = int32_t((1 - (p - xi)) * 257);
-                const int xn = xi >= lastCol ? xi : xi + 1;
-                addPixel(cells + j * 4, line[xi - x0], w);
-                addPixel(cells + j * 4, line[xn - x0], 257 - w);
+                AddWeighted(cells[j], line[taps[j].c1], taps[j].w1);
+                AddWeighted(cells[j], line[taps[j].c2], taps[j].w2);
             }
         }
     }
 
-    // Vertical pass: (H + 4) x (W + 4) cells; destination row i is cell row i + 1.
-    std::vector<int32_t> h2(size_t(H + 4) * stride * 4, 0);
-    auto addRow = [&](int to, int from, int32_t weight) {
-        int32_t* out = h2.data() + size_t(to) * stride * 4;
-        const int32_t* in = h1.data() + size_t(from) * stride * 4;
-        for (int k = 0; k < stride * 4; ++k) {
-            out[k] += in[k] * weight;
+    // Vertical pass; destination row i is cell row i + 1.
+    auto addRow = [&](Cell* out, int from, int32_t weight) {
+        const Cell* in = h1.data() + size_t(from) * stride;
+        for (size_t k = 0; k < stride; ++k) {
+            for (int c = 0; c < 4; ++c) {
+                out[k][c] += in[k][c] * weight;
+            }
         }
     };
     if (H <= f.height) {
         const double s = H / f.height;
+        std::vector<Cell> h2(size_t(H + 4) * stride, Cell{});
         for (int r = 0; r < rows; ++r) {
             const double T = r * s + (y0 - f.y) * s + 1;
             const double B = T + s;
             const int rt = int(std::floor(T)), rb = int(std::floor(B));
             if (rt == rb) {
-                addRow(rt, r, int32_t(s * 256));
+                addRow(h2.data() + size_t(rt) * stride, r, int32_t(s * 256));
             } else {
-                addRow(rt, r, int32_t((rb - T) * 256));
-                addRow(rb, r, int32_t((B - rb) * 256));
+                addRow(h2.data() + size_t(rt) * stride, r, int32_t((rb - T) * 256));
+                addRow(h2.data() + size_t(rb) * stride, r, int32_t((B - rb) * 256));
             }
         }
+        for (int i = 0; i < H; ++i) {
+            CompositeRow(h2.data() + size_t(i + 1) * stride, dst + size_t(dr.y + i) * width + dr.x, W);
+        }
     } else {
+        // Enlarging: each destination row mixes two rows of the first pass, so it is made and
+        // composited one row at a time.
         const double step = H > 1 ? (f.height - 1) / (H - 1) : 0;
+        std::vector<Cell> row(stride);
         for (int i = 1; i <= H; ++i) {
             const double p = (f.y - y0) + (i - 1) * step;
             const int ri = std::min(int(p), rows - 1);
             const int32_t w = int32_t((1 - (p - ri)) * 256);
-            addRow(i, ri, w);
-            addRow(i, ri >= rows - 1 ? ri : ri + 1, 256 - w);
-        }
-    }
-
-    // Composite, weighting the colour by A + a rather than the new alpha.
-    uint32_t* dst = GetBits();
-    for (int i = 0; i < H; ++i) {
-        const int32_t* cells = h2.data() + size_t(i + 1) * stride * 4;
-        uint32_t* d = dst + size_t(dr.y + i) * width + dr.x;
-        for (int j = 0; j < W; ++j) {
-            const int32_t* cell = cells + (j + 1) * 4;
-            const uint32_t a = uint32_t(cell[3]) >> 16;
-            if (a == 0) {
-                continue;
-            }
-            const uint32_t q = d[j], da = Alpha(q);
-            const uint32_t k = a * 255 / (da + a), inv = 256 - k;
-            uint32_t out = (da + (255 - da) * a / 255) << 24;
-            for (int c = 0; c < 3; ++c) {
-                out |= ((Chan(q, c) * inv >> 8) + (k * (uint32_t(cell[c]) >> 16) >> 8)) << (8 * c);
-            }
-            d[j] = out;
+            std::fill(row.begin(), row.end(), Cell{});
+            addRow(row.data(), ri, w);
+            addRow(row.data(), ri >= rows - 1 ? ri : ri + 1, 256 - w);
+            CompositeRow(row.data(), dst + size_t(dr.y + i - 1) * width + dr.x, W);
         }
     }
     BitsChanged();
