@@ -1,5 +1,7 @@
 // Checks the data tree that the build generated beside the game: every file the game loads is
 // there under its name and reads back with the readers the game uses.
+#include "framework/graphics/ImageFile.h"
+
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 #include <vorbis/vorbisfile.h>
@@ -131,6 +133,149 @@ bool DecodeSound(const fs::path& path, std::vector<float>& out) {
             out.push_back(float(int16_t(uint8_t(buf[i]) | uint8_t(buf[i + 1]) << 8)) / 32768.0f);
     ov_clear(&vf);
     return n == 0;
+}
+
+struct Cut {
+    int x, y, w, h;
+};
+
+// What the loader cuts from each image: cels (width, height, count) and regions.
+struct ImageUse {
+    const char* name;
+    int celWidth = 0, celHeight = 0, cels = 0;
+    std::vector<Cut> regions = {};
+    int exactWidth = 0, exactHeight = 0;
+};
+
+const ImageUse IMAGES[] = {
+    {"images\\cursor1"},
+    {"images\\pointer2"},
+    {"images\\overhand"},
+    {"images\\typer"},
+    {"images\\dialogmonitor"},
+    {"images\\titlescreen", 0, 0, 0, {}, 640, 480},
+    {"images\\progressbar"},
+    {"images\\moltrixtitle"},
+    {"images\\deluxe"},
+    {"images\\nuvarologo"},
+    {"images\\nuvarourl"},
+    {"images\\sponsor"},
+    {"images\\menudoors", 0, 0, 0, {{0, 0, 303, 480}, {303, 0, 337, 480}}, 640, 480},
+    {"images\\menupanel"},
+    {"images\\bigexplosion", 110, 110, 20},
+    {"images\\atoms", 55, 55, 81},
+    {"images\\electron", 0, 0, 0, {{4, 4, 5, 5}}},
+    {"images\\gridbug"},
+    {"images\\biohazard", 55, 55, 6},
+    {"images\\badring", 48, 49, 2},
+    {"images\\bonusframe"},
+    {"images\\biocountdown", 15, 20, 6},
+    {"images\\chromiumatom"},
+    {"images\\adjacentreflections", 55, 55, 4},
+    {"images\\colorizeswirl", 0, 0, 0, {}, 50, 50},
+    {"images\\colorizeteeth", 0, 0, 0, {}, 50, 50},
+    {"images\\colorizecrescent", 0, 0, 0, {}, 50, 50},
+    {"Images\\AtomMask", 0, 0, 0, {}, 50, 50},
+    {"images\\preatom", 0, 0, 0, {}, 50, 50},
+    {"images\\starburst"},
+    {"images\\atomicmachine(score)"},
+    {"images\\atomicmachine(levelmeter)"},
+    {"images\\atomicmachine(zandormonitor)", 0, 0, 0, {{0, 48, 150, 150}}},
+    {"images\\atomicrim"},
+    {"images\\atomicmachine(bomber)"},
+    {"images\\atomicmachine(bombermeter)"},
+    {"images\\atomicmachine(buttonsequence)", 68, 43, 11},
+    {"images\\atomicmachine(buttonpressed)"},
+    {"images\\atomicmachine(bombercharging)", 130, 20, 2},
+    {"images\\atomicmachine(bombercap)", 94, 93, 24},
+    {"images\\toplights", 17, 34, 2},
+    {"images\\sidebarbuttons", 100, 32, 6},
+    {"images\\zandormonitormask"},
+    {"images\\smallzandorhead", 112, 123, 11},
+    {"images\\coat"},
+    {"images\\zandorleftnod", 110, 123, 5},
+    {"images\\zandorrightnod", 112, 123, 5},
+    {"images\\nukeflash"},
+    {"images\\spark"},
+    {"images\\minispark"},
+    {"images\\bigwords", 0, 0, 0, {{49, 31, 310, 125}, {48, 230, 292, 128}, {26, 432, 335, 125}}},
+    {"images\\atomicmouth", 50, 38, 50},
+    {"images\\atomicmouthleft", 50, 38, 50},
+    {"images\\sliderbar"},
+    {"images\\slider"},
+    {"images\\Freeze"},
+    {"images\\elemental", 55, 55, 80},
+    {"images\\bonuslevels", 61, 61, 160},
+    {"images\\bonuslevelsnucleus", 61, 61, 160},
+    {"images\\bonuswords", 278, 50, 5},
+    {"images\\levelandscore"},
+    {"images\\geigerglow"},
+    {"images\\atomicexplosion", 100, 100, 16},
+    {"images\\clouds", 100, 100, 6},
+    {"images\\gametypeimages", 0, 0, 0, {{0, 0, 82, 78}, {0, 83, 82, 81}, {0, 166, 82, 86}}},
+    {"images\\AtomicBombSymbol"},
+    {"images\\RankStrip", 110, 110, 22},
+    {"images\\GreenZandor"},
+    {"images\\HighScoreArrows", 24, 27, 2},
+    {"images\\HSTextEdit"},
+    {"images\\canceltip"},
+    {"images\\tipgraphics", 64, 64, 5},
+    {"images\\makegroups"},
+    {"images\\mouseover"},
+    {"images\\magnetsheet", 77, 77, 8},
+    {"images\\expertmode", 0, 0, 0, {{0, 0, 60, 45}, {0, 100, 60, 49}}},
+    {"images\\levelnumbers", 12, 19, 20, {{2, 39, 28, 13}}},
+};
+
+TEST(DataTree, EveryImageDecodesToASizeThatHoldsItsCelsAndRegions) {
+    for (const ImageUse& use : IMAGES) {
+        std::unique_ptr<Kivo::DecodedImage> image = Kivo::ReadImageFile(TREE, use.name);
+        ASSERT_NE(image, nullptr) << use.name;
+        if (use.exactWidth) {
+            EXPECT_EQ(image->width, use.exactWidth) << use.name;
+            EXPECT_EQ(image->height, use.exactHeight) << use.name;
+        }
+        if (use.cels) {
+            // The loader's cel arithmetic: columns = width / cel width.
+            int columns = image->width / use.celWidth;
+            ASSERT_GT(columns, 0) << use.name;
+            int last = use.cels - 1;
+            EXPECT_LE(use.celHeight * (last / columns + 1), image->height) << use.name;
+        }
+        for (const Cut& r : use.regions) {
+            EXPECT_LE(r.x + r.w, image->width) << use.name;
+            EXPECT_LE(r.y + r.h, image->height) << use.name;
+        }
+        bool visible = false;
+        for (uint32_t p : image->bits)
+            visible = visible || (p >> 24) != 0;
+        EXPECT_TRUE(visible) << use.name << " is blank";
+    }
+}
+
+TEST(DataTree, AtomCelsKeepTheirPictureInsideTheTrimmedArea) {
+    // The loader moves each atom cel 2 right and 1 down and keeps 50 x 50: nothing may lie outside.
+    std::unique_ptr<Kivo::DecodedImage> atoms = Kivo::ReadImageFile(TREE, "images\\atoms");
+    ASSERT_NE(atoms, nullptr);
+    for (int y = 0; y < atoms->height; ++y)
+        for (int x = 0; x < atoms->width; ++x) {
+            int cx = x % 55, cy = y % 55;
+            bool kept = cx >= 2 && cx < 52 && cy >= 1 && cy < 51;
+            if (!kept) {
+                ASSERT_EQ(atoms->bits[size_t(y) * size_t(atoms->width) + size_t(x)] >> 24, 0u)
+                    << x << "," << y;
+            }
+        }
+}
+
+TEST(DataTree, PicturesUseTheJpegAndTheSeparateMaskPaths) {
+    EXPECT_TRUE(fs::exists(TREE / "images/titlescreen.jpg"));
+    ASSERT_TRUE(fs::exists(TREE / "images/_nuvarologo.png"));
+    std::unique_ptr<Kivo::DecodedImage> logo = Kivo::ReadImageFile(TREE, "images\\nuvarologo");
+    ASSERT_NE(logo, nullptr);
+    // The mask's red channel became the alpha: the corners are cut away, the middle is solid.
+    EXPECT_LT(logo->bits[0] >> 24, 40u);
+    EXPECT_EQ(logo->bits[size_t(30) * size_t(logo->width) + 75] >> 24, 255u);
 }
 
 TEST(DataTree, EverySoundLoadsAndIsNeitherSilentNorClipped) {
