@@ -51,6 +51,24 @@ int ColorFactor(double factor) {
     return static_cast<int>(std::clamp(factor * 255.0, -limit, limit));
 }
 
+size_t ElementCount(const DataElement& element) {
+    if (!element.isList)
+        return 1;
+    size_t count = 1;
+    for (const auto& child : static_cast<const ListDataElement&>(element).elements)
+        count += ElementCount(*child);
+    return count;
+}
+
+int ListDepth(const DataElement& element) {
+    if (!element.isList)
+        return 0;
+    int depth = 0;
+    for (const auto& child : static_cast<const ListDataElement&>(element).elements)
+        depth = std::max(depth, ListDepth(*child));
+    return depth + 1;
+}
+
 } // namespace
 
 std::unique_ptr<Image> LoadFontImageFile(const std::filesystem::path& folder, const std::string& name,
@@ -199,12 +217,22 @@ FontLayer* FontData::LayerParam(const DataElement& element) {
 }
 
 // Copies a written list with every name replaced by its define and every quoted string unquoted.
-bool FontData::ResolveInto(const ListDataElement& written, ListDataElement& resolved) {
+// `depth` is the nesting of `resolved`; `budget` the elements still allowed, so that defines built
+// from defines cannot grow without bound.
+FontData::ResolveResult FontData::ResolveInto(const ListDataElement& written, ListDataElement& resolved,
+                                              int depth, size_t& budget) {
     for (const auto& element : written.elements) {
+        if (budget == 0)
+            return ResolveResult::TOO_LARGE;
+        --budget;
         if (element->isList) {
+            if (depth + 1 > MAX_LIST_DEPTH)
+                return ResolveResult::TOO_LARGE;
             auto inner = std::make_unique<ListDataElement>();
-            if (!ResolveInto(static_cast<const ListDataElement&>(*element), *inner))
-                return false;
+            ResolveResult result =
+                ResolveInto(static_cast<const ListDataElement&>(*element), *inner, depth + 1, budget);
+            if (result != ResolveResult::OK)
+                return result;
             resolved.elements.push_back(std::move(inner));
             continue;
         }
@@ -216,24 +244,37 @@ bool FontData::ResolveInto(const ListDataElement& written, ListDataElement& reso
         const DataElement* value = FindDefine(text);
         if (value == nullptr) {
             Error("Unable to Dereference \"" + text + "\"");
-            return false;
+            return ResolveResult::LOOKUP_FAILED;
         }
-        if (value->isList)
+        if (value->isList) {
+            const size_t cost = ElementCount(*value) - 1;
+            if (cost > budget || depth + ListDepth(*value) > MAX_LIST_DEPTH)
+                return ResolveResult::TOO_LARGE;
+            budget -= cost;
             resolved.elements.push_back(value->Duplicate());
-        else
+        } else {
             resolved.elements.push_back(std::make_unique<SingleDataElement>(Unquote(*TextOf(*value))));
+        }
     }
-    return true;
+    return ResolveResult::OK;
+}
+
+std::unique_ptr<ListDataElement> FontData::ResolveList(const ListDataElement& written,
+                                                       ResolveResult& result) {
+    auto resolved = std::make_unique<ListDataElement>();
+    size_t budget = MAX_LIST_ELEMENTS;
+    result = ResolveInto(written, *resolved, 1, budget);
+    if (result != ResolveResult::OK)
+        return nullptr;
+    return resolved;
 }
 
 // A written list, or the name of a define holding a list; none when neither (a failed lookup has
 // been reported).
 std::unique_ptr<ListDataElement> FontData::ListParam(const DataElement& element) {
     if (element.isList) {
-        auto resolved = std::make_unique<ListDataElement>();
-        if (!ResolveInto(static_cast<const ListDataElement&>(element), *resolved))
-            return nullptr;
-        return resolved;
+        ResolveResult result = ResolveResult::OK;
+        return ResolveList(static_cast<const ListDataElement&>(element), result);
     }
     const std::string& text = *TextOf(element);
     if (IsLiteral(text))
@@ -280,10 +321,13 @@ bool FontData::Define(const Params& p) {
         return InvalidParameter();
     std::unique_ptr<DataElement> value;
     if (p[1]->isList) {
-        auto resolved = std::make_unique<ListDataElement>();
-        if (!ResolveInto(static_cast<const ListDataElement&>(*p[1]), *resolved))
+        ResolveResult result = ResolveResult::OK;
+        value = ResolveList(static_cast<const ListDataElement&>(*p[1]), result);
+        // A failed lookup has been reported and is all that is said.
+        if (result == ResolveResult::LOOKUP_FAILED)
             return false;
-        value = std::move(resolved);
+        if (result != ResolveResult::OK)
+            return InvalidParameter();
     } else {
         const std::string& text = *TextOf(*p[1]);
         const DataElement* existing = IsLiteral(text) ? nullptr : FindDefine(text);

@@ -70,6 +70,10 @@ struct FontLayer {
     int baseOrder = 0;
 };
 
+// The most elements one list value may hold once its names are resolved (a full glyph table needs
+// about 1300).
+inline constexpr size_t MAX_LIST_ELEMENTS = 65536;
+
 // The parsed contents of one font descriptor, shared by reference count between the image fonts
 // made from it. Loading reports every descriptor error through the environment's fatal-error box.
 class FontData {
@@ -122,7 +126,10 @@ private:
 
     FontLayer* LayerParam(const DataElement& element);
     std::unique_ptr<ListDataElement> ListParam(const DataElement& element);
-    bool ResolveInto(const ListDataElement& written, ListDataElement& resolved);
+    enum class ResolveResult { OK, LOOKUP_FAILED, TOO_LARGE };
+    ResolveResult ResolveInto(const ListDataElement& written, ListDataElement& resolved, int depth,
+                              size_t& budget);
+    std::unique_ptr<ListDataElement> ResolveList(const ListDataElement& written, ResolveResult& result);
     bool IntegerListParam(const DataElement& element, std::vector<int>& values);
     FontLayer& AddLayer(const std::string& name, std::unique_ptr<FontLayer> layer);
     Image* LoadLayerImage(const std::string& name);

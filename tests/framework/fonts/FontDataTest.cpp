@@ -1,5 +1,7 @@
 #include "framework/fonts/FontData.h"
 
+#include "framework/fonts/DescriptorReader.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/graphics/DDImage.h"
@@ -229,6 +231,32 @@ TEST(FontData, ErrorsAndWhetherLoadingGoesOn) {
         EXPECT_FALSE(l.Load(text)) << text;
         EXPECT_EQ(l.Short(), std::vector<std::string>{message}) << text;
     }
+}
+
+TEST(FontData, DefinesCannotGrowWithoutBound) {
+    // Each define doubles the one before: 2^20 elements.
+    std::string doubling = "Define D0 (1 2);";
+    for (int i = 1; i <= 20; ++i)
+        doubling += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " D" +
+                    std::to_string(i - 1) + ");";
+    Loader l;
+    EXPECT_FALSE(l.Load(doubling));
+    EXPECT_EQ(l.Short(), std::vector<std::string>{"Invalid Paramater Type"});
+    EXPECT_NE(l.Define("D14"), "<none>");
+    EXPECT_EQ(l.Define("D20"), "<none>");
+
+    // Each define wraps the one before in another list.
+    std::string nesting = "Define N0 (1);";
+    for (int i = 1; i <= MAX_LIST_DEPTH; ++i)
+        nesting += "Define N" + std::to_string(i) + " (N" + std::to_string(i - 1) + ");";
+    Loader m;
+    EXPECT_FALSE(m.Load(nesting));
+    EXPECT_EQ(m.Short(), std::vector<std::string>{"Invalid Paramater Type"});
+    EXPECT_NE(m.Define("N" + std::to_string(MAX_LIST_DEPTH - 2)), "<none>");
+
+    Loader n;
+    EXPECT_FALSE(n.Load("Define A (1); Define B (A A A); CreateLayer L; LayerSetCharWidths L (B) (1)"));
+    EXPECT_EQ(n.Short(), std::vector<std::string>{"Invalid Paramater Type"}) << "a list is no character";
 }
 
 TEST(FontData, ABadCharacterEntryFailsAfterTheOthersAreApplied) {
