@@ -378,6 +378,46 @@ TEST_F(EditWidgetTest, LongTextScrollsToKeepTheCursorVisible) {
     EXPECT_EQ(edit.leftPos, 0);
 }
 
+TEST_F(EditWidgetTest, DrawsTextCursorAndSelectionBand) {
+    edit.SetText("abcdef");
+    Key(EditWidget::KEY_HOME);
+    Key(EditWidget::KEY_RIGHT);
+    RecordingImage screen;
+    Graphics g(&screen);
+    edit.Draw(g);
+    // Background, the 2-pixel cursor after "a" (6 wide, inset 4), the outline's four edges.
+    ASSERT_EQ(screen.fills.size(), 6u);
+    EXPECT_EQ(screen.fills[0].rect, Rect(0, 0, 100, 20));
+    EXPECT_EQ(screen.fills[1].rect, Rect(10, 5, 2, 10));
+    EXPECT_EQ(screen.fills[1].color, Color(0, 0, 0));
+
+    edit.cursorShown = false;
+    screen.fills.clear();
+    edit.Draw(g);
+    EXPECT_EQ(screen.fills.size(), 5u) << "a hidden cursor draws nothing";
+
+    edit.cursorShown = true;
+    edit.hilitePos = 4;
+    screen.fills.clear();
+    edit.Draw(g);
+    EXPECT_EQ(screen.fills[1].rect, Rect(10, 5, 18, 10));
+}
+
+TEST_F(EditWidgetTest, TranslucentBackgroundRepaintsWhatLiesBeneath) {
+    Widget below;
+    below.SetBounds(0, 0, 50, 50);
+    manager.AddWidget(&below);
+    manager.BringToFront(&edit);
+    manager.DrawScreen();
+    below.isDirty = false;
+    edit.MarkDirty();
+    EXPECT_FALSE(below.isDirty);
+    edit.GetColor(0).alpha = 128;
+    edit.MarkDirty();
+    EXPECT_TRUE(below.isDirty);
+    manager.RemoveWidget(&below);
+}
+
 struct SliderRecorder : SliderListener {
     void OnSliderChanged(int, double value) override { values.push_back(value); }
     std::vector<double> values;
