@@ -5,6 +5,7 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 
 #include <SDL.h>
@@ -76,6 +77,26 @@ int WindowScale(int frameWidth, int frameHeight) {
         return 1;
     }
     return std::max(1, std::min(usable.w / frameWidth, usable.h / frameHeight));
+}
+
+// The image's pixels as an SDL surface (framework pixels are red, green, blue, alpha bytes), or none.
+SDL_Surface* SurfaceFromImage(Image* image) {
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    if (memory == nullptr || memory->GetWidth() < 1 || memory->GetHeight() < 1) {
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, memory->GetWidth(), memory->GetHeight(), 32,
+                                                          SDL_PIXELFORMAT_ABGR8888);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    for (int y = 0; y < memory->GetHeight(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < memory->GetWidth(); ++x) {
+            row[x] = memory->GetPixel(x, y);
+        }
+    }
+    return surface;
 }
 
 } // namespace
@@ -540,6 +561,40 @@ void KivoApp::UpdateFocus() {
 void KivoApp::SetCursorMode(int mode) {
     cursorMode = mode;
     ApplyCursor();
+}
+
+void KivoApp::SetProgramCursors(Image* hand, Image* drag) {
+    if (!sdlVideo) {
+        return;
+    }
+    auto replace = [](SDL_Cursor*& cursor, Image* image) {
+        SDL_Surface* surface = SurfaceFromImage(image);
+        if (surface == nullptr) {
+            return;
+        }
+        SDL_Cursor* made = SDL_CreateColorCursor(surface, surface->w / 2, surface->h / 2);
+        SDL_FreeSurface(surface);
+        if (made != nullptr) {
+            if (cursor != nullptr) {
+                SDL_FreeCursor(cursor);
+            }
+            cursor = made;
+        }
+    };
+    replace(handCursor, hand);
+    replace(dragCursor, drag);
+    ApplyCursor();
+}
+
+void KivoApp::SetWindowIcon(Image* icon) {
+    if (mainWindow == nullptr) {
+        return;
+    }
+    SDL_Surface* surface = SurfaceFromImage(icon);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(mainWindow, surface);
+        SDL_FreeSurface(surface);
+    }
 }
 
 void KivoApp::ApplyCursor() {

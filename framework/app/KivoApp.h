@@ -103,6 +103,11 @@ public:
     virtual void OnLostFocus() {}
 
     void SetCursorMode(int mode);
+    // Makes the hand and dragging system cursors from the program's own images (hot spot at the
+    // image centre); a missing or unusable image keeps the desktop's cursor for that mode.
+    void SetProgramCursors(Image* hand, Image* drag);
+    // Gives the main window the program's icon; nothing happens without a window or image.
+    void SetWindowIcon(Image* icon);
     void StartLoadingThread();
     void WaitForLoadingThread();
     void DeleteDeferredWidgets();

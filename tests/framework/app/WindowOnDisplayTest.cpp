@@ -4,6 +4,7 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DisplaySurface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 
 #include <SDL.h>
@@ -65,6 +66,24 @@ TEST(WindowOnDisplay, PresentedPixelsMatchTheFrameBuffer) {
         EXPECT_EQ(mismatches, 0);
         app.widgetManager->RemoveWidget(&scene);
     }
+}
+
+TEST(WindowOnDisplay, ProgramCursorsAndIconComeFromImages) {
+    if (HeadlessDriver()) {
+        GTEST_SKIP() << "the dummy driver has no cursors";
+    }
+    WindowedApp app;
+    app.Init();
+    SDL_Cursor* systemHand = app.handCursor;
+    MemoryImage hand(16, 16);
+    hand.GetBits()[0] = 0xFF0000FF;
+    hand.BitsChanged();
+    app.SetProgramCursors(&hand, nullptr);
+    EXPECT_NE(app.handCursor, systemHand);
+    EXPECT_NE(app.dragCursor, nullptr);
+    app.SetWindowIcon(&hand);
+    app.SetCursorMode(CURSOR_HAND);
+    EXPECT_EQ(app.cursorMode, CURSOR_HAND);
 }
 
 } // namespace

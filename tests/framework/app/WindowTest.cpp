@@ -73,6 +73,19 @@ TEST(Window, ALostDeviceIsRebuiltOnTheNextPresentWhileActive) {
     app.widgetManager->RemoveWidget(&scene);
 }
 
+TEST(Window, ScreenInVideoMemoryHandsTheNewScreenToTheWidgets) {
+    WindowedApp app;
+    app.Init();
+    Image* before = app.widgetManager->GetScreenImage();
+    app.SetDrawToVideoMemory(true);
+    EXPECT_NE(app.widgetManager->GetScreenImage(), before);
+    EXPECT_EQ(app.widgetManager->GetScreenImage(), app.display->GetScreenImage());
+    EXPECT_TRUE(app.display->GetScreenImage()->IsVideoScreen());
+    EXPECT_TRUE(app.display->Present());
+    app.SetDrawToVideoMemory(false);
+    EXPECT_FALSE(app.display->GetScreenImage()->IsVideoScreen());
+}
+
 TEST(Window, AColourDepthNoModeCanShowEndsWithAFatalError) {
     WindowedApp app;
     app.colorDepth = 24;
