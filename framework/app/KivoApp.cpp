@@ -1,5 +1,8 @@
 #include "framework/app/KivoApp.h"
 
+#include "framework/audio/OpenMptMusicInterface.h"
+#include "framework/audio/SdlSoundManager.h"
+#include "framework/core/FileSystem.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
@@ -60,7 +63,12 @@ KivoApp::~KivoApp() {
     Shutdown();
     widgetManager.reset();
     display.reset();
+    delete music;
+    music = nullptr;
     WaitForLoadingThread();
+    // Only now: the loading thread may still be loading sounds.
+    delete soundManager;
+    soundManager = nullptr;
     for (SDL_Cursor* cursor : {arrowCursor, handCursor, dragCursor, textCursor}) {
         if (cursor != nullptr) {
             SDL_FreeCursor(cursor);
@@ -99,9 +107,26 @@ void KivoApp::Init() {
     if (isShutDown) {
         return;
     }
+    CreateSoundManager();
     SetSfxVolume(sfxVolume);
+    if (music == nullptr) {
+        auto* sdlSound = dynamic_cast<SdlSoundManager*>(soundManager);
+        music = new OpenMptMusicInterface(sdlSound ? sdlSound->GetMixer() : nullptr, DataFolder());
+    }
     SetMusicVolume(musicVolume);
     initialised = true;
+}
+
+// Without an audio device sound is disabled altogether (no manager), so that sounds failing to load
+// do not stop the game: it runs silent.
+void KivoApp::CreateSoundManager() {
+    if (soundManager != nullptr) {
+        return;
+    }
+    auto manager = std::make_unique<SdlSoundManager>();
+    if (manager->Initialized()) {
+        soundManager = manager.release();
+    }
 }
 
 void KivoApp::Run() {
@@ -190,6 +215,9 @@ void KivoApp::UpdateApp() {
         SetThreadPriorityAboveNormal(false);
         loaded = true;
         OnLoadingCompleted();
+    }
+    if (music != nullptr) {
+        music->UpdateMusic();
     }
     if (windowed || active) {
         ++updateCount;
@@ -305,6 +333,9 @@ void KivoApp::Shutdown() {
         Unmute();
         minimized = false;
     }
+    if (music != nullptr) {
+        music->StopAllMusic();
+    }
     WriteSettings();
     if (mainWindow != nullptr) {
         SDL_HideWindow(mainWindow);
@@ -312,29 +343,45 @@ void KivoApp::Shutdown() {
 }
 
 void KivoApp::PlaySound(int id, int pan) {
-    (void)id, (void)pan;
+    SoundInstance* instance = soundManager != nullptr ? soundManager->GetSoundInstance(id) : nullptr;
+    if (instance != nullptr) {
+        instance->SetPan(pan);
+        (void)instance->Play(false, true);
+    }
 }
 
 void KivoApp::PlaySound(int id) {
-    (void)id;
+    SoundInstance* instance = soundManager != nullptr ? soundManager->GetSoundInstance(id) : nullptr;
+    if (instance != nullptr) {
+        (void)instance->Play(false, true);
+    }
 }
 
 double KivoApp::GetMasterVolume() {
-    return sfxVolume;
+    return soundManager != nullptr ? soundManager->GetMasterVolume() : sfxVolume;
 }
 
 void KivoApp::SetMasterVolume(double volume) {
     sfxVolume = volume;
+    if (soundManager != nullptr) {
+        soundManager->SetMasterVolume(volume);
+    }
 }
 
 void KivoApp::SetMusicVolume(double volume) {
     musicVolume = volume;
     appliedMusicVolume = IsMuted() ? 0.0 : volume;
+    if (music != nullptr) {
+        music->SetVolume(appliedMusicVolume);
+    }
 }
 
 void KivoApp::SetSfxVolume(double volume) {
     sfxVolume = volume;
     appliedSfxVolume = IsMuted() ? 0.0 : volume;
+    if (soundManager != nullptr) {
+        soundManager->SetVolume(appliedSfxVolume);
+    }
 }
 
 void KivoApp::ApplyVolumes() {

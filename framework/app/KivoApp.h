@@ -218,6 +218,7 @@ protected:
 
 private:
     void ApplyVolumes();
+    void CreateSoundManager();
     void SetThreadPriorityAboveNormal(bool above);
     void HandleMouseButton(const SDL_Event& event, bool down);
     void HandleKey(const SDL_Event& event, bool down);

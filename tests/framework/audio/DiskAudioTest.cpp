@@ -10,39 +10,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <thread>
 
 namespace Kivo {
 namespace {
 
-// Sets an environment variable for the scope, restoring the old value after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(DiskAudio, ASoundAndAModuleReachTheDeviceOutputForAsLongAsTheyPlay) {
     using namespace std::chrono_literals;
     Fixtures::TempFolder folder;
     const auto output = folder.Path() / "out.raw";
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+    Fixtures::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    Fixtures::ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
     constexpr int kSoundFrames = 4410; // 100 ms, no zero sample in it
     Fixtures::WriteFile(
         folder.Path() / "beep.wav",

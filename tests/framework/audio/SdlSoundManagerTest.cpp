@@ -141,9 +141,7 @@ TEST_F(SdlSoundManagerTest, RefusesIdsOutOfRangeAndMissingSounds) {
 }
 
 TEST(SdlSoundManagerNoDevice, StaysUninitialisedAndSilentWithTheDummyDriver) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = old ? old : "";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Fixtures::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     Fixtures::TempFolder folder;
     WriteFile(folder.Path() / "beep.wav", Fixtures::MakeWave(Fixtures::Pcm16({1, 2, 3, 4}, 1, 22050)));
     {
@@ -156,10 +154,6 @@ TEST(SdlSoundManagerNoDevice, StaysUninitialisedAndSilentWithTheDummyDriver) {
         manager.SetMasterVolume(0.4);
         EXPECT_DOUBLE_EQ(manager.GetMasterVolume(), 0.4);
     }
-    if (old)
-        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        ::unsetenv("SDL_AUDIODRIVER");
 }
 
 // A manager holding one sound of 441 frames (10 ms) at 44100 Hz.
