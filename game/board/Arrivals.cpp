@@ -167,6 +167,9 @@ void PlayField::StartLevel(int colors) {
     dropTimer = 300;
     dropInterval = 300;
     turnTicks = 0;
+    // A nearly full grid (or a radiation round) at the end of the last level must not release the
+    // new level's previews at once.
+    releaseNow = false;
     Host().PlaySound("sounds\\whoosh");
     particles.clear();
     SetAllLights(LIGHT_LEVEL_PREPARED);

@@ -1,0 +1,149 @@
+#include "BoardFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class BombTest : public BoardTest {
+protected:
+    // Atoms of alternating kinds in a pattern that holds no molecule.
+    void Atoms(int count) {
+        for (int k = 0; k < count; ++k) {
+            int x = k % GRID_COLUMNS;
+            int y = k / GRID_COLUMNS;
+            Real((x + y) % 2 == 0 ? 0 : 1, x, y);
+        }
+    }
+    // Runs the board until the bomb stops firing; returns the ticks taken.
+    int RunBomb() {
+        int ticks = 0;
+        while (board.bombFiring && ticks < 5000) {
+            board.Tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+};
+
+TEST_F(BombTest, ChargeAndCostDecideHowManyAtomsGo) {
+    struct Case {
+        float charge;
+        int atoms;
+        float cost;
+        int destroyed;
+    };
+    for (Case c : {Case{6, 30, 0.75f, 8}, Case{20, 10, 2.25f, 9}, Case{48, 40, 1.35f, 36}}) {
+        RecordingHost caseHost;
+        Board caseBoard(caseHost);
+        PlayField& grid = caseBoard.Field();
+        grid.SetAllLights(LIGHT_FULL);
+        grid.gridLit = true;
+        caseBoard.levelStartCountdown = -1;
+        caseBoard.progress.level = 2;
+        for (int k = 0; k < c.atoms; ++k) {
+            Atom* atom = grid.CreateAtom((k % GRID_COLUMNS + k / GRID_COLUMNS) % 2, true);
+            atom->PlaceAt(k % GRID_COLUMNS, k / GRID_COLUMNS, true);
+            atom->arriving = false;
+        }
+        caseBoard.bombCharge = c.charge;
+        caseBoard.Update();
+        ASSERT_TRUE(caseBoard.BombReady()) << c.charge;
+        caseBoard.FireBomb();
+        ASSERT_TRUE(caseBoard.bombFiring);
+        EXPECT_FLOAT_EQ(caseBoard.bombCost, c.cost) << c.charge;
+        int ticks = 0;
+        while (caseBoard.bombFiring && ticks++ < 5000) {
+            caseBoard.Tick();
+        }
+        EXPECT_EQ(c.atoms - grid.CountAtoms(true), c.destroyed) << c.charge;
+        EXPECT_EQ(caseBoard.bombCharge, 0);
+        EXPECT_EQ(caseHost.CountSound("sounds\\nukeblast"), c.destroyed);
+    }
+}
+
+TEST_F(BombTest, StepsComeSeventySixTicksAfterFiringThenEveryEleven) {
+    Atoms(30);
+    board.bombCharge = 6;
+    board.Update();
+    board.FireBomb();
+    EXPECT_EQ(std::count(effects.mascot.begin(), effects.mascot.end(), MASCOT_ATOMIC_BOMB), 1);
+    Ticks(75);
+    EXPECT_EQ(field().CountAtoms(true), 30);
+    EXPECT_FALSE(board.bombShaking);
+    board.Tick();
+    EXPECT_EQ(field().CountAtoms(true), 28);
+    EXPECT_TRUE(board.bombShaking);
+    Ticks(10);
+    EXPECT_EQ(field().CountAtoms(true), 28);
+    board.Tick();
+    EXPECT_EQ(field().CountAtoms(true), 26);
+}
+
+TEST_F(BombTest, TheButtonNeedsSixChargeAndIsOffInTurnBasedRadiationRounds) {
+    Atoms(10);
+    board.bombCharge = 5.9f;
+    board.Update();
+    EXPECT_FALSE(board.BombReady());
+    board.FireBomb();
+    EXPECT_FALSE(board.bombFiring);
+    board.bombCharge = 48;
+    field().radiationRound = true;
+    board.Update();
+    EXPECT_FALSE(board.BombReady());
+    board.FireBomb();
+    EXPECT_FALSE(board.bombFiring);
+    field().radiationRound = false;
+    board.Update();
+    EXPECT_TRUE(board.BombReady());
+}
+
+TEST_F(BombTest, ReadinessAnimatesAndTheReadyLinePlaysOnce) {
+    Atoms(4);
+    board.bombCharge = 6;
+    for (int k = 0; k < 100; ++k) {
+        board.Update();
+    }
+    EXPECT_EQ(board.bombDisplay, 24);
+    EXPECT_FLOAT_EQ(board.bombGlow, 11);
+    EXPECT_EQ(std::count(effects.mascot.begin(), effects.mascot.end(), MASCOT_BOMB_READY), 1);
+    EXPECT_EQ(host.CountSound("sounds\\capclick"), 1);
+    board.bombCharge = 0;
+    board.Update();
+    EXPECT_EQ(board.bombGlow, 0);
+    EXPECT_EQ(board.bombDisplay, 23.75f);
+}
+
+TEST_F(BombTest, TheLastOrdinaryAtomStandsAndOnlyAnEmptyGridMakesATurn) {
+    Atoms(2);
+    field().atomsPerTurn = 3;
+    field().colorCount = 3;
+    board.bombCharge = 10;
+    board.Update();
+    board.FireBomb();
+    RunBomb();
+    EXPECT_EQ(field().CountAtoms(true), 1);
+    EXPECT_EQ(field().atoms.Count(), 1) << "no turn, so no previews";
+
+    // A bomb whose charge runs out on an empty grid makes a turn.
+    field().DestroyAtom(field().atoms.Get(0));
+    board.bombFiring = true;
+    board.bombDelay = 0;
+    board.bombCost = 1;
+    board.bombCharge = 1;
+    board.BombStep();
+    EXPECT_FALSE(board.bombFiring);
+    EXPECT_EQ(field().atoms.Count(), 3);
+}
+
+TEST_F(BombTest, AtomsDestroyedInARadiationRoundCountOnTheMeter) {
+    board.progress.capacity = 20;
+    field().radiationRound = true;
+    Atoms(3);
+    field().DestroyAtom(field().atoms.Get(0));
+    EXPECT_EQ(board.progress.value, 1);
+    EXPECT_EQ(board.bombCharge, 0);
+    board.AddBombCharge(50);
+    EXPECT_EQ(board.bombCharge, 48);
+}
+
+} // namespace
