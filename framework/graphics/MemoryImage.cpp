@@ -130,12 +130,18 @@ void MemoryImage::Create(int w, int h) {
 
 void MemoryImage::Clear() {
     uint32_t* p = GetBits();
+    if (p == nullptr) {
+        return;
+    }
     std::fill(p, p + size_t(width) * height, 0u);
     BitsChanged();
 }
 
 void MemoryImage::ClearRect(const Rect& r) {
     uint32_t* p = GetBits();
+    if (p == nullptr) {
+        return;
+    }
     for (int y = r.y; y < r.y + r.height; ++y) {
         std::fill_n(p + size_t(y) * width + r.x, std::max(r.width, 0), 0u);
     }
@@ -211,9 +217,8 @@ bool MemoryImage::ConvertToPalette() {
     if (HasPalette()) {
         return true;
     }
-    GetBits();
     const size_t count = size_t(width) * height;
-    if (count == 0) {
+    if (GetBits() == nullptr || count == 0) {
         return false;
     }
     std::vector<uint32_t> table;
@@ -246,8 +251,8 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
         return nullptr;
     }
     CommitBits();
-    if (!HasPixelSource()) {
-        GetBits();
+    if (!HasReadablePixels()) {
+        return nullptr;
     }
     // The premultiplied channel (c * a) >> 8 is at most 254; its display bits come from a table.
     std::array<uint32_t, 256> scaled[3];
@@ -277,8 +282,8 @@ const uint8_t* MemoryImage::GetRLAlphaData() {
     if (!rlAlphaData.empty() || width <= 0 || height <= 0) {
         return rlAlphaData.data();
     }
-    if (!HasPixelSource()) {
-        GetBits();
+    if (!HasReadablePixels()) {
+        return nullptr;
     }
     std::vector<uint32_t> scratch;
     int rowY = -1;
@@ -310,6 +315,9 @@ const uint8_t* MemoryImage::GetRLAdditiveData(int bitCount, uint32_t redMask, ui
 
 void MemoryImage::FillRect(const Rect& r, const Color& color, int) {
     uint32_t* p = GetBits();
+    if (p == nullptr) {
+        return;
+    }
     const uint32_t a = uint32_t(color.alpha) & 0xFF;
     if (a == 255) {
         const uint32_t packed = color.ToPixel();

@@ -98,6 +98,9 @@ protected:
     // Frees the three caches.
     void FreeCaches();
     bool HasPixelSource() const { return HasBits() || HasPalette(); }
+    // True when pixels can be read, making the pixel array if needed (the video-memory screen has
+    // none).
+    bool HasReadablePixels() { return HasPixelSource() || GetBits() != nullptr; }
 
     std::vector<uint32_t> bits; // width * height pixels + guard, or empty
     std::vector<uint32_t> palette;

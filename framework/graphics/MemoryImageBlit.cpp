@@ -31,7 +31,8 @@ bool Inside(const Rect& r, int w, int h) {
 void MemoryImage::Blt(Image& srcImage, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) {
     auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || !Inside(srcRect, src->width, src->height) ||
-        !Inside(Rect(x, y, srcRect.width, srcRect.height), width, height)) {
+        !Inside(Rect(x, y, srcRect.width, srcRect.height), width, height) || !src->HasReadablePixels() ||
+        GetBits() == nullptr) {
         return;
     }
     if (drawMode == DRAWMODE_NORMAL) {
@@ -190,7 +191,7 @@ void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, co
     const int cols = std::min(int(std::ceil((f.x - x0) + f.width)), src->width - x0);
     const int rows = std::min(int(std::ceil((f.y - y0) + f.height)), src->height - y0);
     uint32_t* dst = GetBits();
-    if (x0 < 0 || y0 < 0 || cols < 1 || rows < 1 || dst == nullptr) {
+    if (x0 < 0 || y0 < 0 || cols < 1 || rows < 1 || dst == nullptr || !src->HasReadablePixels()) {
         return;
     }
     const size_t stride = size_t(W) + 4;

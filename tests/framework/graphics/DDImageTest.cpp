@@ -380,6 +380,78 @@ TEST(DDImageTest, LocksNestAndALostSurfaceDrawsNothing) {
     EXPECT_EQ(orphan.GetBits()[0], Px(1, 2, 3, 255));
 }
 
+TEST(DDImageTest, DeviceCopyOnlyWhenTheMemoryPreferencesAllowIt) {
+    struct Case {
+        bool sourceVideo, destVideo;
+        uint32_t expected; // device copies keep 31, 63, 31; software copies land at 30, 62, 30
+    } cases[] = {
+        {false, false, 0xFFFF},
+        {false, true, 0xFFFF},
+        {true, true, 0xFFFF},
+        {true, false, Rgb565(30, 62, 30)},
+    };
+    for (const Case& c : cases) {
+        Display d(DisplayFormat::RGB565());
+        d.screen.SetVideoMemory(c.destVideo);
+        d.screen.SetSurface(d.frame);
+        auto sprite = Sprite(d.device, 2, 2, Px(255, 255, 255, 255));
+        sprite->SetVideoMemory(c.sourceVideo);
+        ASSERT_TRUE(sprite->GenerateSurface());
+        EXPECT_EQ(sprite->GetSurface()->IsVideoMemory(), c.sourceVideo);
+        Graphics(&d.screen).DrawImage(sprite.get(), 0, 0);
+        EXPECT_EQ(d.At(1, 1), c.expected) << c.sourceVideo << c.destVideo;
+    }
+}
+
+TEST(DDImageTest, TheVideoScreenTakesOnlyDeviceCopies) {
+    Display d(DisplayFormat::RGB565());
+    d.screen.SetVideoScreen(true);
+    Graphics g(&d.screen);
+    g.SetColor(Color::White);
+    g.FillRect(0, 0, 4, 4);
+    MemoryImage plain;
+    const uint32_t white[] = {Px(255, 255, 255, 255)};
+    plain.SetBits(white, 1, 1);
+    g.DrawImage(&plain, 0, 0);
+    EXPECT_EQ(d.At(0, 0), 0u);
+    EXPECT_EQ(d.screen.GetBits(), nullptr);
+    // Without pixels it is no source, and clearing it is a no-op that keeps the frame buffer.
+    MemoryImage target(4, 4);
+    Graphics(&target).DrawImage(&d.screen, 0, 0);
+    EXPECT_EQ(target.GetBits()[0], 0u);
+    d.screen.Clear();
+    EXPECT_TRUE(d.screen.HasSurface());
+
+    auto sprite = Sprite(d.device, 1, 1, Px(255, 255, 255, 255));
+    ASSERT_TRUE(sprite->GenerateSurface());
+    g.DrawImage(sprite.get(), 0, 0);
+    EXPECT_EQ(d.At(0, 0), 0xFFFFu);
+}
+
+TEST(DDImageTest, PaletteAndMemoryChangesGiveUpTheSurfaceButKeepThePixels) {
+    DisplayDevice device(DisplayFormat::RGB565());
+    auto image = Sprite(device, 3, 1, Px(255, 0, 0, 255));
+    image->GetBits()[2] = 0;
+    image->BitsChanged();
+    ASSERT_TRUE(image->GenerateSurface());
+    image->SetVideoMemory(true);
+    EXPECT_FALSE(image->HasSurface());
+    ASSERT_TRUE(image->ConvertToPalette());
+    EXPECT_FALSE(image->HasSurface());
+    EXPECT_EQ(image->GetPixel(0, 0), Px(255, 0, 0, 255));
+    EXPECT_EQ(image->GetPixel(2, 0), 0u);
+
+    // A tinted blit reads the pixels through the colour table.
+    Display d(DisplayFormat::RGB565());
+    MemoryImage copy;
+    const uint32_t p[] = {Px(255, 0, 0, 255), Px(255, 0, 0, 255), 0};
+    copy.SetBits(p, 3, 1);
+    ASSERT_TRUE(copy.ConvertToPalette());
+    d.screen.Blt(copy, 0, 0, Rect(0, 0, 3, 1), Color(255, 255, 255, 128), DRAWMODE_NORMAL);
+    EXPECT_EQ(d.At(0, 0), Rgb565(15, 0, 0));
+    EXPECT_EQ(d.At(2, 0), 0u);
+}
+
 // The blit formulas written out plainly, per pixel and per channel, for any masks.
 struct Reference {
     const DisplayFormat& f;
