@@ -1,5 +1,7 @@
 // Checks the data tree that the build generated beside the game: every file the game loads is
 // there under its name and reads back with the readers the game uses.
+#include "framework/fonts/ImageFont.h"
+#include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFile.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,34 @@ TEST(DataTree, PicturesUseTheJpegAndTheSeparateMaskPaths) {
     // The mask's red channel became the alpha: the corners are cut away, the middle is solid.
     EXPECT_LT(logo->bits[0] >> 24, 40u);
     EXPECT_EQ(logo->bits[size_t(30) * size_t(logo->width) + 75] >> 24, 255u);
+}
+
+TEST(DataTree, EveryFontDescriptorLoadsAndHasEveryPrintableCharacter) {
+    for (const char* name :
+         {"atomicfont", "monitorfont", "monitorfont(medium)", "monitorfont(small)", "levelfont",
+          "stencilfont", "commentfont", "announcefont", "mouseoverfont", "floatyfont", "scorefont"}) {
+        std::vector<std::string> errors;
+        Kivo::FontEnvironment env;
+        env.showFatalError = [&](const std::string& text) { errors.push_back(text); };
+        Kivo::ImageFont font(env, TREE / "data" / (std::string(name) + ".txt"));
+        EXPECT_TRUE(errors.empty()) << name << ": " << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(font.GetFontData().loaded) << name;
+        // A face layer and at least one layer under it.
+        ASSERT_GE(font.GetActiveLayers().size(), 2u) << name;
+        for (const Kivo::ActiveFontLayer& layer : font.GetActiveLayers()) {
+            ASSERT_NE(layer.image, nullptr) << name;
+            for (int ch = 32; ch <= 126; ++ch) {
+                EXPECT_GT(layer.baseLayer->chars[size_t(ch)].width, 0) << name << " char " << ch;
+                const Kivo::Rect& r = layer.rects[size_t(ch)];
+                EXPECT_LE(r.x + r.width, layer.image->GetWidth()) << name << " char " << ch;
+                if (ch != ' ') {
+                    EXPECT_GT(r.width * r.height, 0) << name << " char " << ch;
+                }
+            }
+        }
+        EXPECT_GT(font.StringWidth("Moltrix"), 0) << name;
+        EXPECT_GT(font.GetHeight(), 0) << name;
+    }
 }
 
 TEST(DataTree, EverySoundLoadsAndIsNeitherSilentNorClipped) {
