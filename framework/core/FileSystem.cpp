@@ -171,7 +171,11 @@ fs::path CacheFolder() {
 
 FileResult WriteFileAtomically(const fs::path& file, std::span<const uint8_t> data) {
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    // A hidden name beside the target, so the rename stays within one file system.
+    std::string leaf = ".";
+    leaf += file.filename().string();
+    leaf += ".XXXXXX";
+    std::string pattern = (folder / leaf).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return {false, Describe("cannot create a file in", folder)};
