@@ -46,11 +46,13 @@ private:
     SdlSoundManager& manager_;
     int voice_;
     bool hasSound_;
-    bool autoRelease_ = false;
-    bool hasPlayed_ = false;
-    bool released_ = false;
-    double volume_ = 1.0;
-    int pan_ = 0;
+    // The owner plays the instance while the manager, maybe on the loading thread, scans for
+    // released instances and re-applies volumes.
+    std::atomic<bool> autoRelease_ = false;
+    std::atomic<bool> hasPlayed_ = false;
+    std::atomic<bool> released_ = false;
+    std::atomic<double> volume_ = 1.0;
+    std::atomic<int> pan_ = 0;
 };
 
 // Sound effects on one SDL audio device (44100 Hz stereo) fed by our own mixer. Without a device
