@@ -3,6 +3,7 @@
 // small desktop services.
 #include "framework/app/KivoApp.h"
 
+#include "framework/audio/SoundManager.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
@@ -239,6 +240,9 @@ void KivoApp::SetWindowed(bool newWindowed) {
     if (mainWindow != nullptr) {
         SDL_ShowWindow(mainWindow);
         SDL_RaiseWindow(mainWindow);
+    }
+    if (soundManager != nullptr) {
+        soundManager->SetCooperativeWindow(mainWindow);
     }
     PurgeImageCaches();
     updateTime = Now();

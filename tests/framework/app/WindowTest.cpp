@@ -86,6 +86,33 @@ TEST(Window, ScreenInVideoMemoryHandsTheNewScreenToTheWidgets) {
     EXPECT_FALSE(app.display->GetScreenImage()->IsVideoScreen());
 }
 
+TEST(Window, AltEnterSwitchesModesAndImagesKeepTheirSurfaces) {
+    WindowedApp app;
+    app.Init();
+    app.loaded = true;
+    DDImage image(app.display.get());
+    const uint32_t pixel = 0xFF336699;
+    image.SetBits(&pixel, 1, 1);
+    ASSERT_TRUE(image.GenerateSurface());
+    SDL_Event altEnter{};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.keysym.sym = SDLK_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    app.HandleEvent(altEnter);
+    if (app.forceWindowed) {
+        GTEST_SKIP() << "the video driver refused full screen";
+    }
+    EXPECT_FALSE(app.windowed);
+    EXPECT_NE(app.GetProductInfo().find("Fullscreen: Yes\r\n"), std::string::npos);
+    EXPECT_TRUE(app.display->IsInitialised());
+    EXPECT_EQ(app.widgetManager->GetScreenImage(), app.display->GetScreenImage());
+    EXPECT_TRUE(image.HasSurface());
+    app.HandleEvent(altEnter);
+    EXPECT_TRUE(app.windowed);
+    EXPECT_TRUE(app.display->Present());
+    EXPECT_EQ(image.GetBits()[0], pixel);
+}
+
 TEST(Window, AColourDepthNoModeCanShowEndsWithAFatalError) {
     WindowedApp app;
     app.colorDepth = 24;
