@@ -325,7 +325,7 @@ bool GenerateFonts(Output& out) {
     for (const FontSpec& spec : FONTS)
         if (!MakeFont(out, spec))
             return false;
-    return WriteFontSheet(out);
+    return !out.ReviewWanted() || WriteFontSheet(out);
 }
 
 } // namespace Datagen

@@ -252,11 +252,11 @@ bool GenerateImages(Output& out) {
         }
         if (!WriteImage(out, e, c))
             return false;
-        if (std::string(e.name) == "images\\atoms" && !WriteAtomCloseUp(out, c))
+        if (out.ReviewWanted() && std::string(e.name) == "images\\atoms" && !WriteAtomCloseUp(out, c))
             return false;
         painted.emplace_back(&e, std::move(c));
     }
-    return WriteContactSheets(out, painted);
+    return !out.ReviewWanted() || WriteContactSheets(out, painted);
 }
 
 } // namespace Datagen

@@ -45,6 +45,8 @@ bool GenerateMusic(Output& out) {
     }
     if (!out.Data("music/moltrix.it", file))
         return false;
+    if (!out.ReviewWanted())
+        return true;
     for (const MusicPiece& piece : MusicPieces()) {
         Clip clip;
         if (!RenderPiece(file, piece, 20.0, clip)) {

@@ -10,8 +10,10 @@ namespace Datagen {
 
 class Output {
 public:
+    // An empty review folder means no review files are made.
     Output(std::filesystem::path dataRoot, std::filesystem::path reviewRoot)
         : data(std::move(dataRoot)), review(std::move(reviewRoot)) {}
+    bool ReviewWanted() const { return !review.empty(); }
     // Writes a file below the data tree ("images/atoms.png"); false (with a message) on failure.
     [[nodiscard]] bool Data(const std::string& relative, const std::vector<uint8_t>& bytes);
     [[nodiscard]] bool Review(const std::string& relative, const std::vector<uint8_t>& bytes);

@@ -1,5 +1,5 @@
 // Writes the game's data tree (images, fonts, sounds, music) and the review files beside it.
-// Usage: moltrix_datagen DATA_FOLDER [REVIEW_FOLDER]
+// Usage: moltrix_datagen DATA_FOLDER [REVIEW_FOLDER | --no-review] [STEPS]
 #include "tools/datagen/Generators.h"
 
 #include <chrono>
@@ -8,11 +8,15 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER [REVIEW_FOLDER]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s DATA_FOLDER [REVIEW_FOLDER | --no-review] [music,sounds,images,fonts]\n",
+                     argv[0]);
         return 2;
     }
     std::filesystem::path data = argv[1];
     std::filesystem::path review = argc > 2 ? std::filesystem::path(argv[2]) : data / "review";
+    if (review == "--no-review")
+        review.clear();
     Datagen::Output out(data, review);
     struct Step {
         const char* name;

@@ -1,13 +1,15 @@
 // Checks the data tree that the build generated beside the game: every file the game loads is
 // there under its name and reads back with the readers the game uses.
+#include "framework/audio/SdlSoundManager.h"
+#include "framework/audio/SoundFiles.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFile.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
-#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,54 +89,22 @@ const char* const SOUNDS[] = {"atomappear",
                               "magnet",
                               "capclick"};
 
-// Decodes a sound file to samples in -1..1 (any channel layout, interleaved).
+// Decodes a sound file with the game's readers to samples in -1..1 (interleaved).
 bool DecodeSound(const fs::path& path, std::vector<float>& out) {
-    std::vector<uint8_t> d = ReadAll(path);
+    std::vector<uint8_t> bytes = ReadAll(path);
     std::string ext = path.extension().string();
-    if (ext == ".wav") {
-        if (d.size() < 44 || std::memcmp(d.data(), "RIFF", 4) != 0 ||
-            std::memcmp(d.data() + 36, "data", 4) != 0)
-            return false;
-        for (size_t i = 44; i + 1 < d.size(); i += 2)
-            out.push_back(float(int16_t(d[i] | d[i + 1] << 8)) / 32768.0f);
-        return true;
-    }
-    if (ext == ".au") {
-        if (d.size() < 24 || std::memcmp(d.data(), ".snd", 4) != 0 || d[15] != 1)
-            return false;
-        for (size_t i = 24; i < d.size(); ++i) {
-            int g = d[i] | 0x80, m;
-            if (g >= 240)
-                m = (255 - g) * 2;
-            else if (g >= 224)
-                m = (247 - g) * 4;
-            else if (g >= 208)
-                m = (235 - g) * 8;
-            else if (g >= 192)
-                m = (221 - g) * 16;
-            else if (g >= 176)
-                m = (206 - g) * 32;
-            else if (g >= 160)
-                m = 12192 - 64 * g;
-            else if (g >= 144)
-                m = 22368 - 128 * g;
-            else
-                m = 40672 - 256 * g;
-            out.push_back(float((d[i] & 0x80) ? 4 * m : -4 * m) / 32768.0f);
-        }
-        return true;
-    }
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0)
+    std::optional<Kivo::PcmSound> pcm;
+    if (ext == ".wav")
+        pcm = Kivo::ReadWave(bytes, [](std::string_view) { return uint64_t(0); });
+    else if (ext == ".au")
+        pcm = Kivo::ReadSunAudio(bytes);
+    else
+        pcm = Kivo::DecodeOgg(path);
+    if (!pcm || pcm->bitsPerSample != 16)
         return false;
-    char buf[4096];
-    int section;
-    long n;
-    while ((n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0)
-        for (long i = 0; i + 1 < n; i += 2)
-            out.push_back(float(int16_t(uint8_t(buf[i]) | uint8_t(buf[i + 1]) << 8)) / 32768.0f);
-    ov_clear(&vf);
-    return n == 0;
+    for (size_t i = 0; i + 1 < pcm->data.size(); i += 2)
+        out.push_back(float(int16_t(pcm->data[i] | pcm->data[i + 1] << 8)) / 32768.0f);
+    return true;
 }
 
 struct Cut {
@@ -309,6 +279,17 @@ TEST(DataTree, EveryFontDescriptorLoadsAndHasEveryPrintableCharacter) {
 }
 
 TEST(DataTree, EverySoundLoadsAndIsNeitherSilentNorClipped) {
+    // The sound manager's own search (cache, .wav, .mp3, .ogg, .au), with its cache kept aside.
+    fs::path cache = fs::temp_directory_path() / ("moltrix-sound-cache-" + std::to_string(::getpid()));
+    Kivo::SdlSoundManager manager(Kivo::SdlSoundManager::Output::Offline, Kivo::SoundFolders{TREE, cache});
+    int id = 0;
+    for (const char* name : SOUNDS) {
+        std::string resource = std::string("sounds\\") + name;
+        std::replace(resource.begin(), resource.end(), '/', '\\');
+        EXPECT_TRUE(manager.LoadSound(id++, resource)) << resource;
+    }
+    fs::remove_all(cache);
+
     std::map<std::string, int> formats;
     for (const char* name : SOUNDS) {
         fs::path file = FindWithExtension(std::string("sounds/") + name, {".wav", ".mp3", ".ogg", ".au"});
@@ -360,8 +341,8 @@ TEST(DataTree, MusicHoldsAPieceAtEveryOrderPositionTheGameUses) {
 TEST(DataTree, TwoGeneratorRunsWriteIdenticalFiles) {
     fs::path again = fs::temp_directory_path() / ("moltrix-datagen-" + std::to_string(::getpid()));
     fs::remove_all(again);
-    std::string command = std::string("\"") + MOLTRIX_DATAGEN + "\" \"" + again.string() + "\" \"" +
-                          (again / "review").string() + "\" >/dev/null";
+    std::string command =
+        std::string("\"") + MOLTRIX_DATAGEN + "\" \"" + again.string() + "\" --no-review >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     size_t compared = 0;
     for (const char* folder : {"images", "data", "sounds", "music"}) {
