@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -361,6 +362,44 @@ void BlitAlphaRuns(const F& f, const Target& t, int x, int y, const BlitSource& 
     }
 }
 
+#if defined(__SSE2__)
+// The same in groups, for 5-6-5. Short runs of any class go through the blend, which handles every
+// class exactly, so the run structure costs a branch only where runs are long enough to skip or
+// copy (on 8-8-8, where a pixel costs more, following the runs is faster).
+template <typename F>
+void BlitAlphaGroups(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr) {
+    using Pixel = typename F::Pixel;
+    constexpr int group = 8;
+    for (int row = 0; row < sr.height; ++row) {
+        const size_t start = size_t(sr.y + row) * s.stride + sr.x;
+        const uint32_t* __restrict n = s.native + start;
+        const uint8_t* rl = s.runs + start;
+        Pixel* __restrict d = t.Row<Pixel>(y + row) + x;
+        int i = 0;
+        while (i + group <= sr.width) {
+            const int run = std::min<int>(rl[i], sr.width - i);
+            const uint32_t a = n[i] >> 24;
+            if (a == 0 && run >= group) {
+                i += run;
+            } else if (a == 255 && run >= 2 * group) {
+                i = CopyGroups(f, n, d, i, i + run);
+            } else {
+                i = BlendGroups(f, n, d, i, i + 1, sr.width);
+            }
+        }
+        while (i < sr.width) {
+            const uint32_t a = n[i] >> 24;
+            if (a == 255) {
+                d[i] = Pixel(n[i]);
+            } else if (a != 0) {
+                d[i] = BlendUntinted(f, n[i], d[i]);
+            }
+            ++i;
+        }
+    }
+}
+#endif
+
 template <typename F>
 void BlitAlphaRunsTinted(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr,
                          const Color& tint) {
@@ -699,6 +738,12 @@ void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Col
         if (!src->HasAlpha() && white) {
             CopyNative<F>(t, x, y, s, sr, src->HasTransparency());
         } else if (white) {
+#if defined(__SSE2__)
+            if constexpr (std::is_same_v<F, Fmt565>) {
+                BlitAlphaGroups(f, t, x, y, s, sr);
+                return;
+            }
+#endif
             BlitAlphaRuns(f, t, x, y, s, sr);
         } else {
             BlitAlphaRunsTinted(f, t, x, y, s, sr, tint);

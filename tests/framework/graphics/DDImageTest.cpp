@@ -514,40 +514,47 @@ TEST(DDImageTest, BlitsMatchTheFormulasOnEveryFormat) {
     const Color tints[] = {Color::White, Color(255, 128, 0, 255), Color(90, 255, 200, 77)};
     std::mt19937 rng(7);
     constexpr int W = 37, H = 9;
-    std::vector<uint32_t> sprite(W * H);
-    for (uint32_t& p : sprite) {
+    // Short runs of every class at random, and long runs as in a soft-edged sprite (each row: a
+    // transparent stretch, an edge, an opaque core, an edge).
+    std::vector<uint32_t> scattered(W * H), banded(W * H);
+    for (int i = 0; i < W * H; ++i) {
         const uint32_t cls = rng() % 4;
         const uint32_t a = cls == 0 ? 0 : cls == 1 ? 255 : 1 + rng() % 254;
-        p = (rng() & 0xFFFFFF) | a << 24;
+        scattered[i] = (rng() & 0xFFFFFF) | a << 24;
+        const int x = i % W, edge = (i / W) * 5 % 20;
+        const uint32_t b = x < edge ? 0 : x < edge + 3 || x > W - 4 ? 1 + rng() % 254 : 255;
+        banded[i] = (rng() & 0xFFFFFF) | b << 24;
     }
-    for (const DisplayFormat* f : formats) {
-        for (const Color& tint : tints) {
-            for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
-                Display d(*f, 48, 12);
-                std::vector<uint32_t> background(48 * 12);
-                for (int i = 0; i < 48 * 12; ++i) {
-                    background[i] = rng() & f->ColorMask();
-                    d.Set(i % 48, i / 48, background[i]);
-                }
-                MemoryImage src;
-                src.SetBits(sprite.data(), W, H);
-                const Rect part(3, 1, 30, 7);
-                d.screen.Blt(src, 5, 2, part, tint, mode);
-                const uint32_t* n =
-                    src.GetNativeAlphaData(f->bitCount, f->redMask, f->greenMask, f->blueMask);
-                const Reference ref{*f};
-                for (int y = 0; y < 12; ++y) {
-                    for (int x = 0; x < 48; ++x) {
-                        const uint32_t before = background[y * 48 + x];
-                        uint32_t expected = before;
-                        const int sx = x - 5 + part.x, sy = y - 2 + part.y;
-                        if (x >= 5 && y >= 2 && x < 5 + part.width && y < 2 + part.height) {
-                            const uint32_t word = n[sy * W + sx];
-                            expected = mode == DRAWMODE_NORMAL ? ref.Normal(word, before, tint)
-                                                               : ref.Additive(word, before, tint);
+    for (const std::vector<uint32_t>* sprite : {&scattered, &banded}) {
+        for (const DisplayFormat* f : formats) {
+            for (const Color& tint : tints) {
+                for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+                    Display d(*f, 48, 12);
+                    std::vector<uint32_t> background(48 * 12);
+                    for (int i = 0; i < 48 * 12; ++i) {
+                        background[i] = rng() & f->ColorMask();
+                        d.Set(i % 48, i / 48, background[i]);
+                    }
+                    MemoryImage src;
+                    src.SetBits(sprite->data(), W, H);
+                    const Rect part(3, 1, 30, 7);
+                    d.screen.Blt(src, 5, 2, part, tint, mode);
+                    const uint32_t* n =
+                        src.GetNativeAlphaData(f->bitCount, f->redMask, f->greenMask, f->blueMask);
+                    const Reference ref{*f};
+                    for (int y = 0; y < 12; ++y) {
+                        for (int x = 0; x < 48; ++x) {
+                            const uint32_t before = background[y * 48 + x];
+                            uint32_t expected = before;
+                            const int sx = x - 5 + part.x, sy = y - 2 + part.y;
+                            if (x >= 5 && y >= 2 && x < 5 + part.width && y < 2 + part.height) {
+                                const uint32_t word = n[sy * W + sx];
+                                expected = mode == DRAWMODE_NORMAL ? ref.Normal(word, before, tint)
+                                                                   : ref.Additive(word, before, tint);
+                            }
+                            ASSERT_EQ(d.At(x, y), expected) << f->bitCount << " mode " << mode << " tint "
+                                                            << tint.red << " at " << x << "," << y;
                         }
-                        ASSERT_EQ(d.At(x, y), expected) << f->bitCount << " mode " << mode << " tint "
-                                                        << tint.red << " at " << x << "," << y;
                     }
                 }
             }
