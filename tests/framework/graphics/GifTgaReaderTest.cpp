@@ -39,29 +39,29 @@ std::vector<uint8_t> BusyIndices(int width, int height) {
 } // namespace
 
 TEST(GifDecode, LargeImageThroughEveryCodeSize) {
-    GifSpec spec = PlainGif(120, 90, BusyIndices(120, 90), FullTable());
-    auto image = DecodeGIF(EncodeGif(spec));
+    GifLayout layout = PlainGif(120, 90, BusyIndices(120, 90), FullTable());
+    auto image = DecodeGIF(EncodeGif(layout));
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 120);
     ASSERT_EQ(image->height, 90);
-    for (size_t i = 0; i < spec.indices.size(); ++i)
-        ASSERT_EQ(image->bits[i], FullTableColor(spec.indices[i])) << "pixel " << i;
+    for (size_t i = 0; i < layout.indices.size(); ++i)
+        ASSERT_EQ(image->bits[i], FullTableColor(layout.indices[i])) << "pixel " << i;
 }
 
 TEST(GifDecode, TransparentIndexAndLocalTable) {
     std::vector<uint8_t> indices = {5, 1, 5, 2, 3, 5};
-    GifSpec spec = PlainGif(3, 2, indices, FullTable());
-    spec.transparent = 5;
-    auto image = DecodeGIF(EncodeGif(spec));
+    GifLayout layout = PlainGif(3, 2, indices, FullTable());
+    layout.transparent = 5;
+    auto image = DecodeGIF(EncodeGif(layout));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->bits,
               (std::vector<uint32_t>{0, FullTableColor(1), 0, FullTableColor(2), FullTableColor(3), 0}));
 
     // The local table wins over the global one; indices past its end are opaque black.
-    spec.localTable = FOUR_COLORS;
-    spec.indices = {0, 1, 2, 3, 4, 200};
-    spec.transparent = -1;
-    image = DecodeGIF(EncodeGif(spec));
+    layout.localTable = FOUR_COLORS;
+    layout.indices = {0, 1, 2, 3, 4, 200};
+    layout.transparent = -1;
+    image = DecodeGIF(EncodeGif(layout));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->bits, (std::vector<uint32_t>{FourColor(0), FourColor(1), FourColor(2), FourColor(3),
                                                   Pixel(0, 0, 0), Pixel(0, 0, 0)}));
@@ -72,9 +72,9 @@ TEST(GifDecode, InterlacedRowsComeOutInNaturalOrder) {
         std::vector<uint8_t> indices;
         for (int y = 0; y < height; ++y)
             indices.insert(indices.end(), {uint8_t(y), uint8_t(y + 100)});
-        GifSpec spec = PlainGif(2, height, indices, FullTable());
-        spec.interlaced = true;
-        auto image = DecodeGIF(EncodeGif(spec));
+        GifLayout layout = PlainGif(2, height, indices, FullTable());
+        layout.interlaced = true;
+        auto image = DecodeGIF(EncodeGif(layout));
         ASSERT_TRUE(image);
         for (int y = 0; y < height; ++y) {
             EXPECT_EQ(image->bits[size_t(y) * 2], FullTableColor(y)) << "height " << height << " row " << y;

@@ -93,36 +93,36 @@ std::vector<Code> Compress(const std::vector<uint8_t>& indices, int minimumCodeS
 
 } // namespace
 
-Bytes EncodeRawPng(const PngSpec& spec) {
+Bytes EncodeRawPng(const PngLayout& layout) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png)))
         throw std::runtime_error("libpng could not write the fixture");
     png_set_write_fn(png, &out, PngAppend, PngFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+        palette.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
     png_color_16 color{};
-    if (!spec.trnsColor.empty()) {
-        color.red = spec.trnsColor[0];
-        color.gray = spec.trnsColor[0];
-        color.green = spec.trnsColor.size() > 1 ? spec.trnsColor[1] : 0;
-        color.blue = spec.trnsColor.size() > 2 ? spec.trnsColor[2] : 0;
+    if (!layout.trnsColor.empty()) {
+        color.red = layout.trnsColor[0];
+        color.gray = layout.trnsColor[0];
+        color.green = layout.trnsColor.size() > 1 ? layout.trnsColor[1] : 0;
+        color.blue = layout.trnsColor.size() > 2 ? layout.trnsColor[2] : 0;
     }
-    if (!spec.trnsAlpha.empty() || !spec.trnsColor.empty())
-        png_set_tRNS(png, info, spec.trnsAlpha.data(), int(spec.trnsAlpha.size()),
-                     spec.trnsColor.empty() ? nullptr : &color);
+    if (!layout.trnsAlpha.empty() || !layout.trnsColor.empty())
+        png_set_tRNS(png, info, layout.trnsAlpha.data(), int(layout.trnsAlpha.size()),
+                     layout.trnsColor.empty() ? nullptr : &color);
     png_write_info(png, info);
-    size_t stride = spec.rows.size() / size_t(spec.height);
+    size_t stride = layout.rows.size() / size_t(layout.height);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.rows.data() + size_t(y) * stride));
+    for (int y = 0; y < layout.height; ++y)
+        rows.push_back(const_cast<png_bytep>(layout.rows.data() + size_t(y) * stride));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -190,28 +190,28 @@ Bytes GifWithData(int width, int height, const std::vector<uint8_t>& globalTable
     return out;
 }
 
-Bytes EncodeGif(const GifSpec& spec) {
-    Bytes out = GifHeader(spec.width, spec.height, spec.globalTable);
-    if (spec.transparent >= 0)
-        out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, uint8_t(spec.transparent), 0});
+Bytes EncodeGif(const GifLayout& layout) {
+    Bytes out = GifHeader(layout.width, layout.height, layout.globalTable);
+    if (layout.transparent >= 0)
+        out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, uint8_t(layout.transparent), 0});
     Bytes localTable;
-    uint8_t flags = spec.interlaced ? 0x40 : 0;
-    if (!spec.localTable.empty())
-        flags |= uint8_t(0x80 | AppendTable(localTable, spec.localTable));
-    AppendDescriptor(out, spec.width, spec.height, flags);
+    uint8_t flags = layout.interlaced ? 0x40 : 0;
+    if (!layout.localTable.empty())
+        flags |= uint8_t(0x80 | AppendTable(localTable, layout.localTable));
+    AppendDescriptor(out, layout.width, layout.height, flags);
     out.insert(out.end(), localTable.begin(), localTable.end());
 
     std::vector<uint8_t> stored;
-    if (spec.interlaced) {
+    if (layout.interlaced) {
         for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
-            for (int y = start; y < spec.height; y += step)
-                stored.insert(stored.end(), spec.indices.begin() + long(y) * spec.width,
-                              spec.indices.begin() + long(y + 1) * spec.width);
+            for (int y = start; y < layout.height; y += step)
+                stored.insert(stored.end(), layout.indices.begin() + long(y) * layout.width,
+                              layout.indices.begin() + long(y + 1) * layout.width);
     } else {
-        stored = spec.indices;
+        stored = layout.indices;
     }
-    out.push_back(uint8_t(spec.minimumCodeSize));
-    Bytes lzw = PackCodes(Compress(stored, spec.minimumCodeSize));
+    out.push_back(uint8_t(layout.minimumCodeSize));
+    Bytes lzw = PackCodes(Compress(stored, layout.minimumCodeSize));
     out.insert(out.end(), lzw.begin(), lzw.end());
     out.push_back(0x3B);
     return out;

@@ -19,7 +19,7 @@ constexpr uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
 }
 
 // A PNG of any colour type and depth from raw rows as libpng takes them (unpacked per the format).
-struct PngSpec {
+struct PngLayout {
     int width = 1;
     int height = 1;
     int colorType = 0;
@@ -30,7 +30,7 @@ struct PngSpec {
     std::vector<uint8_t> trnsAlpha;  // per palette entry
     std::vector<uint16_t> trnsColor; // r, g, b (or grey) of the transparent colour
 };
-Bytes EncodeRawPng(const PngSpec& spec);
+Bytes EncodeRawPng(const PngLayout& layout);
 
 // A JPEG at quality 100 from interleaved samples of `components` (1 grey, 3 RGB, 4 CMYK, stored as
 // given and marked as Adobe CMYK).
@@ -39,7 +39,7 @@ Bytes EncodeJpeg(int width, int height, int components, std::span<const uint8_t>
 // A GIF89a holding one image of palette indices, compressed with a real LZW encoder. Tables are
 // r, g, b triples; an empty global or local table is left out. `transparent` < 0 means no graphic
 // control extension. With `interlaced` the rows are stored in the four interlace passes.
-struct GifSpec {
+struct GifLayout {
     int width = 1;
     int height = 1;
     std::vector<uint8_t> indices;
@@ -49,16 +49,16 @@ struct GifSpec {
     bool interlaced = false;
     int minimumCodeSize = 8;
 };
-Bytes EncodeGif(const GifSpec& spec);
+Bytes EncodeGif(const GifLayout& layout);
 // The common case: one image, a global table, nothing else.
-inline GifSpec PlainGif(int width, int height, std::vector<uint8_t> indices,
-                        std::vector<uint8_t> globalTable) {
-    GifSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.indices = std::move(indices);
-    spec.globalTable = std::move(globalTable);
-    return spec;
+inline GifLayout PlainGif(int width, int height, std::vector<uint8_t> indices,
+                          std::vector<uint8_t> globalTable) {
+    GifLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.indices = std::move(indices);
+    layout.globalTable = std::move(globalTable);
+    return layout;
 }
 
 // The LZW part alone: `codes` packed at the given widths, least significant bit first, in

@@ -62,7 +62,7 @@ TEST_F(PngFile, WriterRefusesBadSizesAndLeavesTheOldFile) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<uint32_t> expected;
 };
 
@@ -74,23 +74,23 @@ class PngFormats : public ::testing::TestWithParam<PngCase> {};
 
 TEST_P(PngFormats, ExpandToRgba) {
     const PngCase& c = GetParam();
-    auto image = DecodePNG(EncodeRawPng(c.spec));
+    auto image = DecodePNG(EncodeRawPng(c.layout));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, c.spec.width);
-    EXPECT_EQ(image->height, c.spec.height);
+    EXPECT_EQ(image->width, c.layout.width);
+    EXPECT_EQ(image->height, c.layout.height);
     EXPECT_EQ(image->bits, c.expected);
 }
 
 PngCase InterlacedCase() {
     // 9 x 9 reaches every Adam7 pass, including partial blocks at the edges.
     PngCase c{"interlaced_rgba", {}, Gradient(9, 9)};
-    c.spec.width = 9;
-    c.spec.height = 9;
-    c.spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    c.spec.interlaced = true;
+    c.layout.width = 9;
+    c.layout.height = 9;
+    c.layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    c.layout.interlaced = true;
     for (uint32_t pixel : c.expected)
         for (int shift = 0; shift < 32; shift += 8)
-            c.spec.rows.push_back(uint8_t(pixel >> shift));
+            c.layout.rows.push_back(uint8_t(pixel >> shift));
     return c;
 }
 
