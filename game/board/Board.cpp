@@ -33,6 +33,7 @@ void Board::NewGame(int startLevel) {
     progress.level = std::max(startLevel, 1);
     levelShown = progress.level;
     field = std::make_unique<PlayField>(*this);
+    host.SetMusicOrder(RealTime() ? 44 : 12);
     progress.Reset();
     score = 0;
     bombCharge = 0;

@@ -60,9 +60,6 @@ bool PathFinder::FindRoute(int fromX, int fromY, int toX, int toY, bool wantTurn
     for (int index = 0; index < GRID_CELLS; ++index) {
         blocked[static_cast<size_t>(index)] = Blocks(index / GRID_ROWS, index % GRID_ROWS);
     }
-    if (!wantTurns) {
-        return Search(fromX, fromY, 0, 0);
-    }
     // The search below tries routes in a fixed order and keeps the first of the cheapest; knowing
     // the cheapest cost beforehand lets it skip every route that cannot reach it and stop at the
     // first that does, which finds the same route far sooner. Without any route it would try
@@ -70,6 +67,9 @@ bool PathFinder::FindRoute(int fromX, int fromY, int toX, int toY, bool wantTurn
     optimalCost = OptimalCost(fromX, fromY);
     if (optimalCost == UNREACHED) {
         return false;
+    }
+    if (!wantTurns) {
+        return Search(fromX, fromY, 0, 0);
     }
     bool found = Search(fromX, fromY, 0, 0);
     if (bestCost != optimalCost) {

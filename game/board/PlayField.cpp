@@ -241,6 +241,10 @@ void PlayField::Update() {
         return;
     }
     UpdateHover();
+    if (hotspotRound && --hotspotTimer < 0) {
+        hotspotTimer = 100;
+        hotspotToggle = !hotspotToggle;
+    }
     UpdateMagnet();
     UpdateUnsolvable();
     AnswerMaterialized();

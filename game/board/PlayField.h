@@ -171,6 +171,9 @@ public:
     int magnetDx = 0, magnetDy = 0;
     int magnetCountdown = 0;
     bool hotspotRound = false;
+    // Hotspot rounds: counts 100 ticks down and flips the toggle (the squares' blink).
+    int hotspotTimer = 0;
+    bool hotspotToggle = false;
     bool radiationRound = false;
     bool unsolvable = false;
     int unsolvableTicks = 0;

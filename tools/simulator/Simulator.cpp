@@ -92,18 +92,22 @@ public:
         std::vector<Candidate> candidates = Candidates(field, realTime);
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-        int tries = 0;
         for (const Candidate& move : candidates) {
-            if (++tries > 25) {
-                break;
-            }
-            if (TryMove(field, move)) {
+            // Looking before pressing: only a reachable destination is worth the mouse.
+            if (field.pathFinder.FindRoute(move.fromX, move.fromY, move.toX, move.toY, false,
+                                           PathFinder::MAX_TURNS) &&
+                TryMove(field, move)) {
                 cooldown = realTime ? 20 + dice.Below(30) : 0;
+                idleTicks = 0;
                 return;
             }
         }
         cooldown = 10;
+        idleTicks += 10;
     }
+
+    // Ticks in which the bot found no move at all.
+    int idleTicks = 0;
 
 private:
     std::vector<Candidate> Candidates(const PlayField& field, bool realTime) {
@@ -113,8 +117,10 @@ private:
                 continue;
             }
             for (int index = 0; index < GRID_CELLS; ++index) {
+                // Turn-based, a move onto the newest preview displaces it before it can
+                // materialize; a bot doing that forever would keep a full grid alive.
                 const Atom* there = field.cells[index];
-                if (there != nullptr && (there->IsReal() || (!realTime && there->materializing))) {
+                if (there != nullptr && (there->IsReal() || !realTime)) {
                     continue;
                 }
                 int x = index / GRID_ROWS;
@@ -243,6 +249,12 @@ GameResult PlayGame(const GameSetup& setup) {
         }
         if (host.ended) {
             result.ending = "gameover";
+            ++result.ticks;
+            break;
+        }
+        // A turn-based grid where no atom can move never changes again.
+        if (!board.RealTime() && bot.idleTicks > 2000 && !board.bombFiring) {
+            result.ending = "stuck";
             ++result.ticks;
             break;
         }

@@ -19,7 +19,7 @@ struct GameResult {
     int score = 0;
     int molecules = 0;
     int ticks = 0;
-    const char* ending = "ticks"; // "gameover" when the end sequence ran, else "ticks"
+    const char* ending = "ticks"; // "gameover", "stuck" (no move left) or "ticks"
     std::string broken;           // the first broken invariant, empty when all held
 };
 

@@ -291,6 +291,7 @@ protected:
 TEST_F(FlowTest, ANewGameStartsItsFirstLevelAfterTheCountdown) {
     board.NewGame();
     EXPECT_EQ(MascotCount(MASCOT_GET_READY), 1);
+    EXPECT_EQ(host.music, std::vector<int>{12});
     Ticks(99);
     EXPECT_TRUE(board.Field().atoms.Empty());
     board.Tick();
