@@ -92,17 +92,15 @@ Canvas PaintTitleScreen() {
         c.FillRect(0, int(y), 640, 1, Rgba{0.2f, 1.0f, 0.6f, 0.3f});
     }
     // The vortex: spiral arms of light around the centre.
-    c.Clip(120, 60, 400, 360);
     c.Shape([](float, float) { return -1.0f; },
             [](float x, float y) {
                 float dx = x - 320, dy = (y - 245) * 1.25f;
                 float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
                 float arms = 0.5f + 0.5f * std::sin(a * 3.0f + r * 0.05f);
-                float fall = std::exp(-r / 110.0f);
+                float fall = std::exp(-r / 110.0f) * std::max(0.0f, 1.0f - r / 300.0f);
                 float v = arms * fall;
                 return Rgba{0.6f + 0.4f * v, 0.25f + 0.5f * v, 1.0f, std::clamp(v * 0.55f, 0.0f, 1.0f)};
             });
-    c.NoClip();
     c.Glow(Circle(320, 245, 40), Rgba{0.6f, 0.5f, 1.0f, 0.35f}, 40.0f);
     c.Sphere(320, 245, 38, Rgb(255, 70, 60));
     OrbitAtom(c, 320, 245, 95, Rgba{0.6f, 0.95f, 1.0f, 0.85f}, 1.6f);

@@ -239,6 +239,82 @@ bool WriteAtomCloseUp(Output& out, const Canvas& atoms) {
     return WritePng(out, "images/atoms-closeup.png", sheet.Pixels(), sheet.width, sheet.height, true);
 }
 
+const Canvas& Find(const std::vector<std::pair<const ImageEntry*, Canvas>>& painted, const char* name) {
+    for (const auto& p : painted)
+        if (std::string(p.first->name) == name)
+            return p.second;
+    static const Canvas none(1, 1);
+    return none;
+}
+
+Canvas Cel(const Canvas& sheet, int w, int h, int n) {
+    Canvas c(w, h);
+    int columns = sheet.width / w;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            c.Set(x, y, sheet.Get((n % columns) * w + x, (n / columns) * h + y));
+    return c;
+}
+
+// Mock-ups of the title screen and the board with every piece at the position the table gives,
+// to judge that the pieces fit together.
+bool WriteMockUps(Output& out, const std::vector<std::pair<const ImageEntry*, Canvas>>& painted) {
+    auto get = [&](const char* name) -> const Canvas& { return Find(painted, name); };
+    Canvas title(640, 480);
+    title.Draw(get("images\\titlescreen"), 0, 0);
+    title.Draw(get("images\\moltrixtitle"), 16, 8);
+    title.Draw(get("images\\deluxe"), 370, 70);
+    const Canvas& logo = get("images\\nuvarologo");
+    title.Draw(logo, 640 - logo.width, 470 - logo.height);
+    const Canvas& url = get("images\\nuvarourl");
+    title.Draw(url, 642 - logo.width, 475 - url.height);
+    const Canvas& sponsor = get("images\\sponsor");
+    title.Draw(sponsor, 0, 475 - sponsor.height);
+    title.Draw(get("images\\progressbar"), 154, 383);
+    if (!WritePng(out, "images/mockup-title.png", title.Pixels(), 640, 480, true))
+        return false;
+
+    Canvas board(640, 480);
+    board.Fill(Rgb(20, 10, 40));
+    board.Glow(Circle(390, 240, 40), Rgba{0.5f, 0.3f, 0.9f, 0.5f}, 120.0f);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 8; ++y)
+            board.FillRect(165 + 50 * x, 40 + 50 * y, 50, 50,
+                           Rgba{0.3f, 0.4f, 0.6f, (x + y) % 2 ? 0.25f : 0.15f});
+    const Canvas& atoms = get("images\\atoms");
+    const int demo[8][3] = {{0, 1, 0}, {1, 1, 1},  {2, 4, 3},  {4, 2, 5},
+                            {5, 6, 2}, {11, 7, 6}, {12, 3, 1}, {21, 8, 7}};
+    for (auto [kind, x, y] : demo)
+        board.Draw(Cel(atoms, 55, 55, 3 * kind + 1), 165 + 50 * x - 2, 40 + 50 * y - 1);
+    board.Draw(get("images\\atomicrim"), 0, 0);
+    board.Draw(get("images\\atomicmachine(levelmeter)"), 165, 0);
+    board.FillRect(217, 18, 80, 8, Rgb(100, 255, 100));
+    board.FillRect(217, 26, 80, 6, Rgb(150, 255, 150));
+    board.Draw(get("images\\geigerglow"), 349, 8, 0.5f);
+    board.Line(389, 60, 389 - 20, 60 - 18, 1.5f, Rgb(255, 40, 40));
+    board.Draw(get("images\\atomicmachine(score)"), 0, 0);
+    board.TextCentred(FONT_MONO_BOLD, 24, 65, 65, "12340", Rgb(0, 255, 0));
+    const Canvas& digits = get("images\\levelnumbers");
+    board.Draw(Cel(digits, 12, 19, 10), 125, 56);
+    board.Draw(Cel(digits, 12, 19, 17), 137, 56);
+    board.Draw(get("images\\levelandscore"), 0, 0);
+    board.Draw(get("images\\bonusframe"), 0, 106);
+    board.Draw(get("images\\atomicmachine(zandormonitor)"), 5, 250);
+    board.Draw(get("images\\coat"), 15, 384);
+    board.Draw(Cel(get("images\\smallzandorhead"), 112, 123, 7), 24, 298);
+    const Canvas& buttons = get("images\\sidebarbuttons");
+    board.Draw(Cel(buttons, 100, 32, 3), 22, 254);
+    board.Draw(Cel(buttons, 100, 32, 0), 22, 448);
+    board.Draw(get("images\\atomicmachine(bomber)"), 165, 400);
+    board.Draw(Cel(get("images\\atomicmachine(buttonsequence)"), 68, 43, 10), 356, 427);
+    board.Draw(Cel(get("images\\atomicmachine(bombercap)"), 94, 93, 12), 343, 394);
+    board.Draw(get("images\\atomicmachine(bombermeter)"), 212, 440);
+    const Canvas& lights = get("images\\toplights");
+    board.Draw(Cel(lights, 17, 34, 1), 196, 4);
+    board.Draw(Cel(lights, 17, 34, 0), 575, 4);
+    return WritePng(out, "images/mockup-board.png", board.Pixels(), 640, 480, true);
+}
+
 } // namespace
 
 bool GenerateImages(Output& out) {
@@ -256,7 +332,7 @@ bool GenerateImages(Output& out) {
             return false;
         painted.emplace_back(&e, std::move(c));
     }
-    return !out.ReviewWanted() || WriteContactSheets(out, painted);
+    return !out.ReviewWanted() || (WriteContactSheets(out, painted) && WriteMockUps(out, painted));
 }
 
 } // namespace Datagen
