@@ -400,6 +400,20 @@ void BlitAlphaGroups(const F& f, const Target& t, int x, int y, const BlitSource
 }
 #endif
 
+// Untinted alpha blit: 5-6-5 in groups, the other formats along the runs.
+template <typename F>
+void BlitAlpha(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr) {
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<F, Fmt565>) {
+        BlitAlphaGroups(f, t, x, y, s, sr);
+    } else {
+        BlitAlphaRuns(f, t, x, y, s, sr);
+    }
+#else
+    BlitAlphaRuns(f, t, x, y, s, sr);
+#endif
+}
+
 template <typename F>
 void BlitAlphaRunsTinted(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr,
                          const Color& tint) {
@@ -738,13 +752,7 @@ void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Col
         if (!src->HasAlpha() && white) {
             CopyNative<F>(t, x, y, s, sr, src->HasTransparency());
         } else if (white) {
-#if defined(__SSE2__)
-            if constexpr (std::is_same_v<F, Fmt565>) {
-                BlitAlphaGroups(f, t, x, y, s, sr);
-                return;
-            }
-#endif
-            BlitAlphaRuns(f, t, x, y, s, sr);
+            BlitAlpha(f, t, x, y, s, sr);
         } else {
             BlitAlphaRunsTinted(f, t, x, y, s, sr, tint);
         }
