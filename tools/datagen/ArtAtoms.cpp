@@ -295,20 +295,21 @@ Canvas PaintBiohazard() {
     for (int f = 0; f < 6; ++f) {
         Canvas c(CEL, CEL);
         float rot = float(f) * 20.0f * float(PI) / 180.0f;
+        // Three crescents opening outwards, a broken ring through them and a hole at the hub.
         Sdf sign = [=](float x, float y) {
             float dx = x - AX, dy = y - AY;
-            float best = 1e9f;
+            float lobes = 1e9f, cuts = 1e9f, slits = 1e9f;
             for (int k = 0; k < 3; ++k) {
                 float a = rot + float(k) * float(TWO_PI) / 3.0f - float(PI) / 2;
-                float ox = std::cos(a) * 7.5f, oy = std::sin(a) * 7.5f;
-                float outer = std::hypot(dx - ox, dy - oy) - 8.0f;
-                float inner = std::hypot(dx - ox * 1.45f, dy - oy * 1.45f) - 5.0f;
-                best = std::min(best, std::max(outer, -inner));
+                float ux = std::cos(a), uy = std::sin(a);
+                lobes = std::min(lobes, std::hypot(dx - ux * 8.5f, dy - uy * 8.5f) - 10.5f);
+                cuts = std::min(cuts, std::hypot(dx - ux * 13.5f, dy - uy * 13.5f) - 7.5f);
+                slits = std::min(slits, Capsule(AX, AY, AX + ux * 5.5f, AY + uy * 5.5f, 0.9f)(x, y));
             }
-            float ring = std::fabs(std::hypot(dx, dy) - 9.5f) - 1.6f;
-            float hub = std::hypot(dx, dy) - 3.0f;
-            float cut = std::hypot(dx, dy) - 1.6f;
-            return std::max(std::min(std::min(best, ring), hub), -cut);
+            float r = std::hypot(dx, dy);
+            float ring = std::fabs(r - 11.5f) - 1.8f;
+            float body = std::min(std::max(lobes, -cuts), std::max(ring, 1.2f - std::fabs(cuts)));
+            return std::max(std::max(body, -(r - 3.2f)), -slits);
         };
         c.Shape([&](float x, float y) { return sign(x, y) - 1.6f; }, Rgba{0, 0, 0, 0.75f});
         c.Shape(sign, Rgb(255, 214, 0));
