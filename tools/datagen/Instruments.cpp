@@ -247,6 +247,13 @@ std::vector<ItSample> MakeInstruments() {
     out.push_back(Sustained(
         "Brass", loop, {128, 129}, [](int h) { return 0.8 / h * std::exp(-h / 5.0); },
         [](int h) { return 0.2 / h * std::exp(-h / 1.5); }, 14, 1, 0.09));
+    // A gentle vibrato that sets in after the attack keeps the held tones alive.
+    for (int inst : {INST_LEAD_SQUARE, INST_LEAD_SAW, INST_CHOIR, INST_BRASS}) {
+        ItSample& s = out[size_t(inst - 1)];
+        s.vibratoSpeed = 8;
+        s.vibratoDepth = 4;
+        s.vibratoSweep = 12;
+    }
     return out;
 }
 

@@ -138,6 +138,9 @@ std::vector<uint8_t> WriteItModule(const ItModule& module) {
         Put32(out, h + 0x38, sample.loopEnd);
         Put32(out, h + 0x3C, sample.c5Speed);
         Put32(out, h + 0x48, uint32_t(out.size()));
+        out[h + 0x4C] = sample.vibratoSpeed;
+        out[h + 0x4D] = sample.vibratoDepth;
+        out[h + 0x4E] = sample.vibratoSweep;
         size_t at = out.size();
         out.resize(at + 2 * sample.pcm.size());
         for (size_t i = 0; i < sample.pcm.size(); ++i)

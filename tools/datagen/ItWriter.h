@@ -42,6 +42,8 @@ struct ItSample {
     uint32_t loopEnd = 0; // exclusive
     uint8_t defaultVolume = 64;
     uint8_t globalVolume = 64;
+    // Automatic vibrato on every note of the sample: speed, depth and sweep, 0..64 (0 = none).
+    uint8_t vibratoSpeed = 0, vibratoDepth = 0, vibratoSweep = 0;
 };
 
 struct ItModule {

@@ -206,8 +206,11 @@ public:
         Set(p, 0, CH_FLOW, {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 22, uint8_t(style.globalVolume)});
         if (last)
             Set(p, rows - 1, CH_FLOW, {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 2, uint8_t(style.piece.firstOrder)});
-        if (section.melody)
+        if (section.melody) {
             Melody(p, section);
+            if (!(section.flags & HARMONY))
+                Echo(p);
+        }
         if (section.flags & BASS)
             Bass(p, section);
         if (section.flags & PAD)
@@ -375,6 +378,20 @@ private:
                 break;
             }
             }
+        }
+    }
+
+    // A tracker echo: the lead again three rows (a dotted eighth) later, softer, on the harmony
+    // channel, with its note ends.
+    void Echo(ItPattern& p) {
+        for (int row = p.rows - 1; row >= 0; --row) {
+            const ItCell& lead = p.At(row, CH_LEAD);
+            if (lead.note == IT_NOTE_NONE || row + 3 >= p.rows)
+                continue;
+            ItCell echo = lead;
+            if (echo.volume != IT_VOLUME_NONE)
+                echo.volume = uint8_t(echo.volume * 2 / 5);
+            p.At(row + 3, CH_HARMONY) = echo;
         }
     }
 
