@@ -121,7 +121,9 @@ bool DDImage::GenerateSurface() {
         return false;
     }
     const DisplayFormat& f = device->GetDisplayFormat();
-    const uint32_t* pixels = GetBits();
+    // An indexed image keeps its compact form: its pixels are expanded only for the copy.
+    std::vector<uint32_t> expanded;
+    const uint32_t* pixels = ReadPixels(expanded);
     if (pixels == nullptr) {
         return false;
     }

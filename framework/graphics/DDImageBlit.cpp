@@ -788,18 +788,7 @@ void DDImage::BltRotated(Image& srcImage, int x, int y, const Rect& visible, con
         return;
     }
     std::vector<uint32_t> expanded;
-    const uint32_t* pixels = nullptr;
-    if (src->HasPalette()) {
-        expanded.resize(size_t(src->GetWidth()) * src->GetHeight());
-        std::vector<uint32_t> scratch;
-        for (int row = 0; row < src->GetHeight(); ++row) {
-            const uint32_t* line = src->ReadRow(0, row, src->GetWidth(), scratch);
-            std::copy(line, line + src->GetWidth(), expanded.begin() + size_t(row) * src->GetWidth());
-        }
-        pixels = expanded.data();
-    } else {
-        pixels = src->GetBits();
-    }
+    const uint32_t* pixels = src->ReadPixels(expanded);
     if (pixels == nullptr || !BeginSurfaceDraw()) {
         return;
     }

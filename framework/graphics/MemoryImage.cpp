@@ -212,6 +212,17 @@ const uint32_t* MemoryImage::ReadRow(int x, int y, int count, std::vector<uint32
     return scratch.data();
 }
 
+const uint32_t* MemoryImage::ReadPixels(std::vector<uint32_t>& scratch) {
+    if (!HasPalette()) {
+        return GetBits();
+    }
+    scratch.resize(size_t(width) * height);
+    for (size_t i = 0; i < scratch.size(); ++i) {
+        scratch[i] = palette[paletteIndices[i]];
+    }
+    return scratch.data();
+}
+
 bool MemoryImage::ConvertToPalette() {
     CommitBits();
     if (HasPalette()) {

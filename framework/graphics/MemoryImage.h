@@ -86,6 +86,8 @@ public:
     uint32_t GetPixel(int x, int y);
     // Pixels [x, x + count) of row y, either pointing into the pixel array or expanded into `scratch`.
     const uint32_t* ReadRow(int x, int y, int count, std::vector<uint32_t>& scratch);
+    // All pixels row after row, the same way; nothing when the image has no pixels.
+    const uint32_t* ReadPixels(std::vector<uint32_t>& scratch);
 
     // Visits every live memory image.
     static void ForEachLiveImage(const std::function<void(MemoryImage&)>& visit);

@@ -440,6 +440,10 @@ TEST(DDImageTest, PaletteAndMemoryChangesGiveUpTheSurfaceButKeepThePixels) {
     EXPECT_FALSE(image->HasSurface());
     EXPECT_EQ(image->GetPixel(0, 0), Px(255, 0, 0, 255));
     EXPECT_EQ(image->GetPixel(2, 0), 0u);
+    // A surface made from the colour table leaves the compact form in place.
+    ASSERT_TRUE(image->GenerateSurface());
+    EXPECT_TRUE(image->HasPalette());
+    EXPECT_TRUE(image->GetSurface()->GetColorKey().has_value());
 
     // A tinted blit reads the pixels through the colour table.
     Display d(DisplayFormat::RGB565());
