@@ -233,6 +233,9 @@ bool PathFinder::PreviewRoute(int fromX, int fromY, int toX, int toY) {
     // An illegal destination shows nothing whatever the search finds, and the mouse rests on
     // atoms (the selected one above all) most of the time, so it is not searched at all.
     if (!LegalDestination(toX, toY)) {
+        bestTurnCount = -1;
+        bestCost = 100000;
+        visits = 0;
         return false;
     }
     FindRoute(fromX, fromY, toX, toY, true, MAX_TURNS);

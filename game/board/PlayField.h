@@ -87,20 +87,33 @@ public:
     void ForgetAtom(Atom* atom);
 
     // Moves and turns.
+    // Drops the selection and the route shown for it.
     void ClearSelection();
+    // The level's per-move rules, run when a move ends.
     void AfterMove();
+    // One turn: the molecule check, then (when it made none) the previews materialize, new ones
+    // arrive and biohazards count down. timed is set for the real-time timer's turns.
     void AdvanceTurn(bool timed);
+    // Turns every rectangle of one kind into a molecule, largest first, scoring at the rising
+    // combo; true when at least one was made.
     [[nodiscard]] bool CheckMolecules();
+    // Takes the rectangle's atoms off the grid into a new dissolving group; returns how many.
     int RemoveMolecule(int x0, int y0, int x1, int y1);
 
     // Level flow.
+    // Empties and darkens the grid, launches the lighting sparks and runs the mode's set-up.
     void StartLevel(int colors);
+    // Sends every atom, previews included, to the vortex (level end and game over).
     void ClearGrid();
+    // Adds this level's counters to the board's game totals and clears them.
     void FlushLevelStats();
     void SetUpStrategyLevel(int level);
     void SetUpActionLevel();
+    // Fills the grid with atoms to be cleared; no placement completes a square.
     void SetUpRadiationRound(int level);
+    // Shifts every real atom one cell towards the magnet as far as it can go this shift.
     void ApplyMagnet();
+    // Marks a radiation round unsolvable when no kind has four atoms left (chromium counting).
     void CheckUnsolvable();
 
     [[nodiscard]] Board& GetBoard() const { return board; }
