@@ -131,6 +131,49 @@ void PowerEmblem(Canvas& c, float cx, float cy, float s, int power, Rgba ink) {
     }
 }
 
+// The satellites give each power its own outline: flames, ice crystals, stars, swirls, wisps.
+void Satellite(Canvas& c, float x, float y, float r, int power, float angle, Rgba colour) {
+    float ux = std::cos(angle), uy = std::sin(angle), px = -uy, py = ux;
+    Sdf shape;
+    switch (power) {
+    case 0: // a flame licking outwards
+        shape = Union(Circle(x, y, r * 0.8f), Polygon({{x + px * r * 0.8f, y + py * r * 0.8f},
+                                                       {x + ux * r * 1.7f, y + uy * r * 1.7f},
+                                                       {x - px * r * 0.8f, y - py * r * 0.8f}}));
+        break;
+    case 1: // a diamond of ice
+        shape = Polygon({{x + ux * r * 1.5f, y + uy * r * 1.5f},
+                         {x + px * r, y + py * r},
+                         {x - ux * r * 1.2f, y - uy * r * 1.2f},
+                         {x - px * r, y - py * r}});
+        break;
+    case 2: { // a four-pointed spark
+        std::vector<std::pair<float, float>> pts;
+        for (int k = 0; k < 8; ++k) {
+            float a = angle + float(k) * float(PI) / 4.0f;
+            float rr = (k % 2) ? r * 0.45f : r * 1.5f;
+            pts.push_back({x + std::cos(a) * rr, y + std::sin(a) * rr});
+        }
+        shape = Polygon(pts);
+        break;
+    }
+    case 3: // a curl of wind
+        shape = Subtract(Circle(x, y, r * 1.1f), Circle(x + px * r * 0.5f, y + py * r * 0.5f, r * 0.75f));
+        break;
+    default: // a ghostly wisp
+        shape = Ring(Circle(x, y, r * 0.9f), r * 0.3f);
+        break;
+    }
+    c.Shape([&](float sx, float sy) { return shape(sx, sy) - 1.0f; }, Rgba{0, 0, 0, 0.35f});
+    c.Shape(shape, [&](float sx, float sy) {
+        float k = std::clamp(
+            1.0f - ((sx - x + r * 0.4f) * (sx - x + r * 0.4f) + (sy - y + r * 0.4f) * (sy - y + r * 0.4f)) /
+                       (r * r * 2.0f),
+            0.0f, 1.0f);
+        return Mix(Scale(colour, 0.75f), Rgb(255, 255, 255), k * 0.6f);
+    });
+}
+
 // A bonus molecule: a faceted core in the power's colour with 1-3 satellites by level.
 void BonusAtom(Canvas& c, float cx, float cy, int power, int level, bool glowCel, int variant) {
     Rgba colour = PowerColour(power);
@@ -154,7 +197,7 @@ void BonusAtom(Canvas& c, float cx, float cy, int power, int level, bool glowCel
     for (int i = 0; i < satellites; ++i) {
         float a = float(TWO_PI) * float(i) / float(satellites) - float(PI) / 2 + float(variant) * 0.35f;
         float sx = cx + std::cos(a) * AR * 0.82f, sy = cy + std::sin(a) * AR * 0.82f;
-        c.Sphere(sx, sy, 5.0f + float(level), Mix(colour, Rgb(255, 255, 255), 0.35f));
+        Satellite(c, sx, sy, 4.5f + 0.7f * float(level), power, a, Mix(colour, Rgb(255, 255, 255), 0.35f));
     }
     if (level == 2)
         c.Shape(Ring(Circle(cx, cy, AR + 1.0f), 1.0f), Rgba{1.0f, 0.95f, 0.6f, 0.8f});
