@@ -135,12 +135,15 @@ struct ColumnShare {
     int32_t w1, w2;
 };
 
-// Accumulators of one cell: red, green, blue, alpha.
-using Cell = std::array<int32_t, 4>;
+// Accumulators of one cell: red, green, blue, alpha. They hold whole numbers below 2^24 (at most
+// 255 * 257 after the first pass, times at most 256 after the second), which floats represent
+// exactly, so float arithmetic gives the integer results while vectorising without 32-bit integer
+// multiplies.
+using Cell = std::array<float, 4>;
 
 void AddWeighted(Cell& cell, uint32_t p, int32_t w) {
     for (int c = 0; c < 4; ++c) {
-        cell[c] += int32_t(Chan(p, c)) * w;
+        cell[c] += float(Chan(p, c)) * float(w);
     }
 }
 
@@ -243,9 +246,10 @@ void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, co
     // Vertical pass; destination row i is cell row i + 1.
     auto addRow = [&](Cell* out, int from, int32_t weight) {
         const Cell* in = h1.data() + size_t(from) * stride;
+        const float w = float(weight);
         for (size_t k = 0; k < stride; ++k) {
             for (int c = 0; c < 4; ++c) {
-                out[k][c] += in[k][c] * weight;
+                out[k][c] += in[k][c] * w;
             }
         }
     };
