@@ -263,8 +263,8 @@ Canvas PaintBomberCap() {
     for (int f = 0; f < 24; ++f) {
         Canvas c(94, 93);
         float open = float(f) / 23.0f;
-        float lift = open * 60.0f;
-        float squash = 1.0f - open * 0.7f;
+        float lift = open * 30.0f;
+        float squash = 1.0f - open * 0.85f;
         float top = 36 - lift;
         c.Shape(RoundBox(12, top, 70, 48 * squash + 4, 10), [=](float x, float y) {
             float k = 1.0f - std::fabs(x - 47) / 35.0f;

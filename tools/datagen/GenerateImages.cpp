@@ -312,7 +312,34 @@ bool WriteMockUps(Output& out, const std::vector<std::pair<const ImageEntry*, Ca
     const Canvas& lights = get("images\\toplights");
     board.Draw(Cel(lights, 17, 34, 1), 196, 4);
     board.Draw(Cel(lights, 17, 34, 0), 575, 4);
-    return WritePng(out, "images/mockup-board.png", board.Pixels(), 640, 480, true);
+    if (!WritePng(out, "images/mockup-board.png", board.Pixels(), 640, 480, true))
+        return false;
+
+    // The options dialog over the board: its controls at their offsets must lie on the glass.
+    Canvas dialog = board;
+    const int dx = 180;
+    dialog.Draw(get("images\\dialogmonitor"), dx, 0);
+    dialog.TextCentred(FONT_CONDENSED_BOLD, 18, dx + 205, 150, "GAME OPTIONS", Rgb(0, 255, 0));
+    const int controls[][4] = {{145, 351, 115, 25}, {85, 322, 240, 25},  {207, 293, 118, 25},
+                               {85, 264, 118, 25},  {207, 264, 118, 25}, {65, 210, 20, 20},
+                               {210, 210, 20, 20},  {65, 235, 20, 20},   {210, 235, 20, 20},
+                               {132, 170, 225, 13}, {132, 190, 225, 13}};
+    for (const auto& r : controls)
+        dialog.Shape(Ring(RoundBox(float(dx + r[0]), float(r[1]), float(r[2]), float(r[3]), 0), 0.5f),
+                     Rgb(0, 255, 0));
+    const Canvas& panel = get("images\\menupanel");
+    Canvas menu(640, 480);
+    menu.Draw(get("images\\menudoors"), 0, 0);
+    menu.Draw(panel, 320 - panel.width / 2, 10);
+    const int blocks[][4] = {{90, 75, 453, 59}, {90, 177, 453, 59}, {90, 281, 453, 59}, {217, 376, 206, 37}};
+    for (const auto& r : blocks)
+        menu.FillRect(r[0], r[1], r[2], r[3], Rgba{0, 0.5f, 0, 0.5f});
+    menu.Draw(Cel(get("images\\gametypeimages"), 82, 83, 0), 100, 65);
+    menu.Text(FONT_SANS_BOLD, 16, 190, 95, "STRATEGY", Rgb(0, 255, 0));
+    Canvas both(1280, 480);
+    both.Draw(dialog, 0, 0);
+    both.Draw(menu, 640, 0);
+    return WritePng(out, "images/mockup-dialog-menu.png", both.Pixels(), 1280, 480, true);
 }
 
 } // namespace
