@@ -15,7 +15,8 @@ inline constexpr int DRAWMODE_NORMAL = 0;   // colours replace or blend by alpha
 inline constexpr int DRAWMODE_ADDITIVE = 1; // colours are added and saturate
 
 // Abstract base of every drawable picture. Graphics clips every rectangle it passes to lie inside
-// the destination (and, for blits, inside the source), so the operations do not clip again.
+// the destination (and, for blits, inside the source), so the operations do not clip again; one
+// that reaches outside draws nothing.
 class Image {
 public:
     Image() = default;

@@ -9,6 +9,8 @@
 
 namespace Kivo {
 
+class DDImage;
+
 // Written after the last pixel of every pixel array; nothing reads it.
 inline constexpr uint32_t PIXEL_GUARD = 0x4BEEFADE;
 
@@ -28,8 +30,6 @@ constexpr uint32_t Blend8(uint32_t d, uint32_t wd, uint32_t s, uint32_t ws) {
 // caches that make drawing it onto the display cheap: a premultiplied display-format copy and
 // run-length tables. Every image registers in the set of live images while it exists, so that the
 // application can drop display-dependent caches of all of them.
-class DDImage;
-
 class MemoryImage : public Image {
 public:
     MemoryImage();
@@ -43,7 +43,8 @@ public:
     void ClearRect(const Rect& rect) override;
     // Normal or additive blit by mode; a source that is not a memory image draws nothing.
     void Blt(Image& src, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) override;
-    // The filtered stretch; nothing when the source area touches pixels outside the source.
+    // The filtered stretch. The source area touched is kept inside the source; nothing is drawn when
+    // it starts outside.
     void StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint, int drawMode,
                     bool fast) override;
 
@@ -66,7 +67,8 @@ public:
     virtual void SetBits(const uint32_t* pixels, int width, int height);
     // New size; the pixels read back as zeros.
     virtual void Create(int width, int height);
-    // The pixel array (width * height + guard), made as zeros when absent.
+    // The pixel array (width * height + guard), made when absent: as zeros, or from the colour table
+    // of an indexed image, which then goes back to full pixels.
     virtual uint32_t* GetBits();
     // Forces the flags; CommitBits leaves them alone from then on.
     virtual void SetImageMode(bool hasTransparency, bool hasAlpha);
@@ -89,7 +91,8 @@ public:
     // All pixels row after row, the same way; nothing when the image has no pixels.
     const uint32_t* ReadPixels(std::vector<uint32_t>& scratch);
 
-    // Visits every live memory image.
+    // Visits every live memory image; the set is locked meanwhile, so the visitor must not create or
+    // delete images.
     static void ForEachLiveImage(const std::function<void(MemoryImage&)>& visit);
 
 protected:
