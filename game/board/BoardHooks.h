@@ -47,7 +47,8 @@ public:
 
 // The visible side of the rules: particles, effects, the vortex and the mascot. The board widget
 // and its effects fill these in; until then every request is ignored and atoms handed to the
-// vortex are deleted at once.
+// vortex are deleted at once. An atom passed by reference is valid only during the call; copy
+// what an effect needs.
 class BoardEffects {
 public:
     virtual ~BoardEffects() = default;
