@@ -136,6 +136,31 @@ template <typename F> struct AdditivePlot {
     }
 };
 
+// One row of an opaque fill: aligned 64-byte stores in the middle (the frame clear runs at memory
+// speed), single pixels at the ends.
+template <typename Pixel> void FillRow(Pixel* d, int count, Pixel value) {
+#if defined(__SSE2__)
+    int i = 0;
+    for (; i < count && reinterpret_cast<uintptr_t>(d + i) % 16 != 0; ++i) {
+        d[i] = value;
+    }
+    if (reinterpret_cast<uintptr_t>(d + i) % 16 == 0) {
+        const __m128i v = sizeof(Pixel) == 2 ? _mm_set1_epi16(short(value)) : _mm_set1_epi32(int(value));
+        constexpr int perStore = 16 / sizeof(Pixel);
+        for (; i + 4 * perStore <= count; i += 4 * perStore) {
+            __m128i* p = reinterpret_cast<__m128i*>(d + i);
+            _mm_store_si128(p, v);
+            _mm_store_si128(p + 1, v);
+            _mm_store_si128(p + 2, v);
+            _mm_store_si128(p + 3, v);
+        }
+    }
+    std::fill(d + i, d + count, value);
+#else
+    std::fill_n(d, count, value);
+#endif
+}
+
 template <typename F, typename Plot> void FillWith(const Target& t, const Rect& r, const Plot& plot) {
     using Pixel = typename F::Pixel;
     for (int y = r.y; y < r.y + r.height; ++y) {
@@ -657,7 +682,7 @@ void DDImage::NormalFillRect(const Rect& r, const Color& color) {
         if ((color.alpha & 0xFF) == 255) {
             const Pixel value = Pixel(OpaqueValue(f, color));
             for (int y = r.y; y < r.y + r.height; ++y) {
-                std::fill_n(t.Row<Pixel>(y) + r.x, r.width, value);
+                FillRow(t.Row<Pixel>(y) + r.x, r.width, value);
             }
         } else {
             FillWith<F>(t, r, TranslucentPlot<F>(f, color));

@@ -121,6 +121,23 @@ TEST(DDImageTest, SurfaceFillsLandOnTheDisplayValues) {
     }
 }
 
+TEST(DDImageTest, WideFillsCoverExactlyTheirRectangle) {
+    for (const DisplayFormat* f : {&DisplayFormat::RGB565(), &DisplayFormat::XRGB8888()}) {
+        for (int left : {0, 1, 3, 7}) {
+            Display d(*f, 100, 3);
+            d.SetAll(1);
+            d.screen.FillRect(Rect(left, 1, 90, 1), Color::White, DRAWMODE_NORMAL);
+            const uint32_t white = f->bitCount == 16 ? Rgb565(30, 62, 30) : 0xFEFEFE;
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    const bool inside = y == 1 && x >= left && x < left + 90;
+                    ASSERT_EQ(d.At(x, y), inside ? white : 1u) << f->bitCount << " " << left << " " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(DDImageTest, PitchPaddingIsNeverWritten) {
     Display d(DisplayFormat::RGB565(), 16, 4);
     uint8_t* padding = d.frame->Row(1) + 32;
