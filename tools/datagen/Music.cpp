@@ -106,7 +106,8 @@ struct Section {
     const char* chords;
     int melody; // 0 none, else the theme number
     int flags;
-    int intensity; // 0 sparse, 1 normal, 2 full
+    int intensity;     // 0 sparse, 1 normal, 2 full
+    int transpose = 0; // semitones: a later round of a piece may lift the key
 };
 
 struct PieceStyle {
@@ -189,10 +190,7 @@ std::vector<ThemeNote> MakeTheme(Rng& rng, bool busy) {
 class Composer {
 public:
     Composer(const PieceStyle& style) : style(style), rng(style.seed) {
-        for (int note = 0; note < 120; ++note)
-            if (std::find(style.mode.begin(), style.mode.end(), (note - style.key + 120) % 12) !=
-                style.mode.end())
-                scale.push_back(note);
+        BuildScale(style.key);
         themes.push_back({});
         for (int t = 0; t < 4; ++t)
             themes.push_back(MakeTheme(rng, style.tempo >= 115 || t % 2 == 1));
@@ -202,6 +200,12 @@ public:
         const int rows = style.barsPerPattern * ROWS_PER_BAR;
         ItPattern p(rows, CH_COUNT);
         halves = ParseProgression(section.chords);
+        for (Chord& c : halves) {
+            c.root = (c.root + section.transpose) % 12;
+            for (int& t : c.tones)
+                t = (t + section.transpose) % 12;
+        }
+        BuildScale(style.key + section.transpose);
         Set(p, 0, CH_TEMPO, {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 20, uint8_t(style.tempo)});
         Set(p, 0, CH_FLOW, {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 22, uint8_t(style.globalVolume)});
         if (last)
@@ -231,6 +235,13 @@ public:
     }
 
 private:
+    void BuildScale(int key) {
+        scale.clear();
+        for (int note = 0; note < 120; ++note)
+            if (std::find(style.mode.begin(), style.mode.end(), (note - key + 120) % 12) != style.mode.end())
+                scale.push_back(note);
+    }
+
     static ItCell Note(int note, int instrument, int volume) {
         return {uint8_t(std::clamp(note, 0, 119)), uint8_t(instrument), uint8_t(std::clamp(volume, 0, 64)), 0,
                 0};
@@ -746,9 +757,12 @@ std::vector<PieceStyle> Styles() {
         {"Gm Gm Eb F", 0, BASS | PAD | ARP, 0},
         {"Gm Gm Eb D", 4, BASS | PAD | ARP | DRUMS | FILL, 1},
     };
+    // The second round runs a whole tone higher, then the piece returns to its home key.
     for (int round = 0; round < 2; ++round)
-        for (const Section& part : parts)
+        for (Section part : parts) {
+            part.transpose = round * 2;
             action.push_back(part);
+        }
     s.push_back({{"Reactor", 44, 65},
                  140,
                  7,
