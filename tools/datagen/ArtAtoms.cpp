@@ -615,19 +615,20 @@ Canvas PaintMagnetSheet() {
         float dx = dirs[cel % 4][0], dy = dirs[cel % 4][1];
         bool lit = cel >= 4;
         float cx = 38.5f, cy = 38.5f;
-        // A horseshoe magnet whose poles face the pull.
+        // A horseshoe magnet at the far side of the pull, its poles facing the grid, and arrows
+        // on the grid side pointing at it.
         Sdf shoe = [=](float x, float y) {
-            float u = (x - cx) * dx + (y - cy) * dy, v = -(x - cx) * dy + (y - cy) * dx;
-            float ring = std::fabs(std::hypot(u + 4, v) - 15.0f) - 6.0f;
-            return std::max(ring, u - 4.0f);
+            float u = (x - cx) * dx + (y - cy) * dy - 12.0f, v = -(x - cx) * dy + (y - cy) * dx;
+            float ring = std::fabs(std::hypot(u - 4, v) - 15.0f) - 6.0f;
+            return std::max(ring, -u - 4.0f);
         };
         c.Shadow(shoe, 2, 2, 2.5f, 0.5f);
         c.Shape(shoe, [=](float x, float y) {
-            float u = (x - cx) * dx + (y - cy) * dy;
-            return u > -3 ? Rgb(225, 225, 235) : Rgb(220, 40, 40);
+            float u = (x - cx) * dx + (y - cy) * dy - 12.0f;
+            return u < 3 ? Rgb(225, 225, 235) : Rgb(220, 40, 40);
         });
         for (int k = 0; k < 3; ++k) {
-            float off = 12.0f + 7.0f * float(k);
+            float off = -6.0f - 8.0f * float(k);
             float ax = cx + dx * off, ay = cy + dy * off;
             float px = -dy, py = dx;
             c.Shape(
