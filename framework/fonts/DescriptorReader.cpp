@@ -195,6 +195,14 @@ bool IsLiteral(std::string_view token) {
     return IsDigit(c) || c == '+' || c == '-' || c == '\'' || c == '"';
 }
 
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 std::string Unquote(std::string_view token) {
     if (token.empty() || (token[0] != '\'' && token[0] != '"'))
         return std::string(token);

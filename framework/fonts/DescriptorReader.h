@@ -42,6 +42,9 @@ bool IsLiteral(std::string_view token);
 // except that a doubled one stands for one. Other tokens come back unchanged.
 std::string Unquote(std::string_view token);
 
+// Names (defines, layers, tags) are matched without regard to case: this is their one spelling.
+std::string UpperCase(std::string text);
+
 // Decimal with an optional "-", or hexadecimal after "0x"/"0X". False for anything else or a value
 // outside the int range.
 [[nodiscard]] bool ParseInteger(std::string_view text, int& value);

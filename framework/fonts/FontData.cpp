@@ -13,14 +13,6 @@ namespace Kivo {
 
 namespace {
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && UpperCase(std::string(a)) == UpperCase(std::string(b));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "framework/fonts/DescriptorReader.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFile.h"
 #include "framework/graphics/MemoryImage.h"
@@ -10,14 +11,6 @@
 namespace Kivo {
 
 namespace {
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
