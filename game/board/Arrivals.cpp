@@ -177,6 +177,7 @@ void PlayField::StartLevel(int colors) {
         LaunchSparks(x, 0, 3, 175, 1, true);
         LaunchSparks(x, GRID_ROWS - 1, 3, 175, 1, true);
     }
+    lightingSweep = true;
     chromiumChance = 0;
     biohazardChance = 0;
     if (RealTime()) {
@@ -189,6 +190,7 @@ void PlayField::StartLevel(int colors) {
 }
 
 void PlayField::ClearGrid() {
+    lightingSweep = false;
     unsolvable = false;
     unsolvableTicks = 0;
     combo = 0;

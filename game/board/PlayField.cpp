@@ -327,6 +327,17 @@ void PlayField::UpdateParticles() {
         }
     }
     particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(kept), particles.end());
+    // The sweep's random paths miss a cell about once in a thousand level starts; such a cell
+    // would take a quarter of an hour to brighten on its own and hold the level back, so it is
+    // lit as if the last spark had crossed it.
+    if (lightingSweep && particles.empty()) {
+        lightingSweep = false;
+        for (int& value : light) {
+            if (value < -100) {
+                value = 64;
+            }
+        }
+    }
 }
 
 void PlayField::LaunchSparks(int cellX, int cellY, int perCorner, int alpha, int fade, bool lightsCells) {

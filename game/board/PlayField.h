@@ -131,6 +131,8 @@ public:
     PointerList<Atom> atoms;
     bool allLit = false;
     std::vector<GridSpark> particles;
+    // The sparks of the level start are still lighting the grid.
+    bool lightingSweep = false;
 
     // Selection and hover.
     Atom* selected = nullptr;

@@ -307,16 +307,38 @@ TEST_F(FlowTest, ANewGameStartsItsFirstLevelAfterTheCountdown) {
 }
 
 TEST_F(FlowTest, EveryLevelStartLightsTheWholeGrid) {
+    // Seeds 608, 1539 and 2895 are starts whose sparks miss a cell.
+    std::vector<uint32_t> seeds = {608, 1539, 2895};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
+        seeds.push_back(seed);
+    }
+    for (uint32_t seed : seeds) {
         RecordingHost caseHost(GAMETYPE_STRATEGY, false, seed);
         Board caseBoard(caseHost);
-        caseBoard.NewGame(1 + seed % 41);
+        caseBoard.NewGame(1 + static_cast<int>(seed % 41));
         int ticks = 0;
-        while (!caseBoard.Field().gridLit && ticks++ < 1500) {
+        while (!caseBoard.Field().gridLit && ticks++ < 600) {
             caseBoard.Tick();
         }
         EXPECT_TRUE(caseBoard.Field().gridLit) << seed;
     }
+}
+
+TEST_F(FlowTest, ACellTheSweepMissedIsLitWhenTheLastSparkEnds) {
+    board.NewGame();
+    Ticks(100);
+    PlayField& field = board.Field();
+    field.particles.erase(field.particles.begin() + 1, field.particles.end());
+    field.particles.front().alpha = 0;
+    field.SetLight(4, 4, LIGHT_LEVEL_PREPARED);
+    board.Tick();
+    EXPECT_TRUE(field.particles.empty());
+    EXPECT_EQ(field.Light(4, 4), 65);
+    // Sparks of a cleared grid light nothing.
+    field.ClearGrid();
+    field.particles.clear();
+    board.Tick();
+    EXPECT_LT(field.Light(4, 4), -100);
 }
 
 TEST_F(FlowTest, TheCompletionSequence) {
