@@ -792,42 +792,36 @@ std::vector<PieceStyle> Styles() {
     return s;
 }
 
-// The game-over sting: a falling brass figure over a held minor chord, then silence that loops.
+// The game-over sting: a falling brass figure over a held minor chord, short enough to finish in
+// the three seconds before the game-over screen starts its own music; then silence that loops.
 void AddSting(ItModule& module, int stingOrder) {
-    ItPattern sting(48, CH_COUNT);
-    sting.At(0, CH_TEMPO) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 20, 100};
+    ItPattern sting(32, CH_COUNT);
+    sting.At(0, CH_TEMPO) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 20, 125};
     sting.At(0, CH_FLOW) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 22, 110};
-    const int figure[4][2] = {{67, 0}, {66, 6}, {65, 12}, {64, 18}};
+    const int figure[4][2] = {{67, 0}, {66, 4}, {65, 8}, {64, 12}};
     for (auto [note, row] : figure) {
         sting.At(row, CH_LEAD) = {uint8_t(note), INST_BRASS, 54, 0, 0};
         sting.At(row, CH_HARMONY) = {uint8_t(note - 12), INST_BRASS, 40, 0, 0};
+        sting.At(row, CH_KICK) = {uint8_t(60 - row / 2), INST_TOM, 48, 0, 0};
     }
-    sting.At(22, CH_LEAD).command = 8; // vibrato on the last, long note
-    sting.At(22, CH_LEAD).param = 0x46;
-    for (int r = 23; r < 34; ++r)
-        sting.At(r, CH_LEAD) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 8, 0};
-    sting.At(28, CH_LEAD).command = 11; // vibrato and fade
-    sting.At(28, CH_LEAD).param = 0x04;
-    for (int r = 29; r < 40; ++r)
-        sting.At(r, CH_LEAD) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 11, 0x04};
-    sting.At(18, CH_BASS) = {40, INST_BASS, 56, 0, 0};
-    sting.At(18, CH_PAD0) = {52, INST_PAD, 26, 0, 0};
-    sting.At(18, CH_PAD0 + 1) = {55, INST_PAD, 26, 0, 0};
-    sting.At(18, CH_PAD0 + 2) = {59, INST_PAD, 26, 0, 0};
-    sting.At(18, CH_PERC) = {60, INST_CRASH, 30, 0, 0};
-    sting.At(0, CH_KICK) = {60, INST_TOM, 48, 0, 0};
-    sting.At(6, CH_KICK) = {58, INST_TOM, 48, 0, 0};
-    sting.At(12, CH_KICK) = {56, INST_TOM, 48, 0, 0};
-    sting.At(18, CH_KICK) = {52, INST_KICK, 60, 0, 0};
+    sting.At(12, CH_KICK) = {52, INST_KICK, 60, 0, 0};
+    sting.At(12, CH_BASS) = {40, INST_BASS, 56, 0, 0};
+    sting.At(12, CH_PAD0) = {52, INST_PAD, 26, 0, 0};
+    sting.At(12, CH_PAD0 + 1) = {55, INST_PAD, 26, 0, 0};
+    sting.At(12, CH_PAD0 + 2) = {59, INST_PAD, 26, 0, 0};
+    sting.At(12, CH_PERC) = {60, INST_CRASH, 30, 0, 0};
+    // The last note wavers (vibrato), then everything fades (volume slides) and is cut.
+    for (int r = 14; r < 18; ++r)
+        sting.At(r, CH_LEAD) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 8, r == 14 ? uint8_t(0x46) : uint8_t(0)};
+    for (int r = 18; r < 28; ++r)
+        for (int ch = 0; ch < CH_TEMPO; ++ch)
+            if (sting.At(r, ch).Empty())
+                sting.At(r, ch) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, uint8_t(ch == CH_LEAD ? 11 : 4), 0x01};
     for (int ch = 0; ch < CH_TEMPO; ++ch) {
         if (sting.At(0, ch).note == IT_NOTE_NONE)
             sting.At(0, ch).note = IT_NOTE_CUT;
-        sting.At(44, ch).note = IT_NOTE_CUT;
+        sting.At(28, ch) = {IT_NOTE_CUT, 0, IT_VOLUME_NONE, 0, 0};
     }
-    for (int ch = CH_BASS; ch < CH_TEMPO; ++ch)
-        for (int r = 30; r < 44; ++r)
-            if (sting.At(r, ch).Empty() && (r % 2 == 0))
-                sting.At(r, ch) = {IT_NOTE_NONE, 0, IT_VOLUME_NONE, 4, 0x04};
     module.orders.push_back(uint8_t(module.patterns.size()));
     module.patterns.push_back(std::move(sting));
 
