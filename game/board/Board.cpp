@@ -141,7 +141,8 @@ void Board::UpdateGameOver() {
 }
 
 void Board::UpdateBombReadiness() {
-    bool ready = bombCharge >= 6 && !(!RealTime() && field->radiationRound);
+    bool turnBasedRadiationRound = !RealTime() && field->radiationRound;
+    bool ready = bombCharge >= 6 && !turnBasedRadiationRound;
     if (ready) {
         bombGlow = std::min(11.0f, bombGlow + 0.2f);
         bombButtonEnabled = !bombFiring;

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -64,15 +63,12 @@ bool Parse(int argc, char** argv, Options& options) {
             options.maxTicks = static_cast<int>(number);
             ++k;
         } else if (arg == "--mode") {
-            options.strategy = std::strcmp(value, "action") != 0;
-            options.action = std::strcmp(value, "strategy") != 0;
-            if (!options.strategy && !options.action) {
+            std::string mode = value;
+            if (mode != "strategy" && mode != "action" && mode != "both") {
                 return false;
             }
-            if (std::strcmp(value, "strategy") != 0 && std::strcmp(value, "action") != 0 &&
-                std::strcmp(value, "both") != 0) {
-                return false;
-            }
+            options.strategy = mode != "action";
+            options.action = mode != "strategy";
             ++k;
         } else {
             return false;
