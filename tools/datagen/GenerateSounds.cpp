@@ -334,7 +334,8 @@ Signal ProcessVoice(const Signal& raw, int rate, double lift) {
         ++first;
     while (last > first && std::fabs(raw[last - 1]) < 0.01f)
         --last;
-    first = first > size_t(rate / 100) ? first - size_t(rate / 100) : 0;
+    // Keep a little before the first loud sample: soft consonants (the f of "Fire!") start quieter.
+    first = first > size_t(rate / 25) ? first - size_t(rate / 25) : 0;
     last = std::min(raw.size(), last + size_t(rate / 50));
     const double step = lift * double(rate) / RATE;
     Signal out;
