@@ -1,5 +1,7 @@
 #include "tools/datagen/AudioFiles.h"
 
+#include "framework/audio/SoundFiles.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -53,34 +55,12 @@ std::vector<uint8_t> EncodeWav(const Clip& clip) {
     return out;
 }
 
-int MuLawDecode(uint8_t u) {
-    int g = u | 0x80;
-    int m;
-    if (g >= 240)
-        m = (255 - g) * 2;
-    else if (g >= 224)
-        m = (247 - g) * 4;
-    else if (g >= 208)
-        m = (235 - g) * 8;
-    else if (g >= 192)
-        m = (221 - g) * 16;
-    else if (g >= 176)
-        m = (206 - g) * 32;
-    else if (g >= 160)
-        m = 12192 - 64 * g;
-    else if (g >= 144)
-        m = 22368 - 128 * g;
-    else
-        m = 40672 - 256 * g;
-    return (u & 0x80) ? 4 * m : -4 * m;
-}
-
 std::vector<uint8_t> EncodeAu(const Clip& clip) {
     // Encode by choosing, for every sample, the byte whose expansion lies nearest: this inverts
     // exactly the table that the reader uses.
     std::array<std::pair<int, uint8_t>, 256> table;
     for (int u = 0; u < 256; ++u)
-        table[size_t(u)] = {MuLawDecode(uint8_t(u)), uint8_t(u)};
+        table[size_t(u)] = {Kivo::MuLawToLinear(uint8_t(u)), uint8_t(u)};
     std::sort(table.begin(), table.end());
     std::vector<uint8_t> out;
     Append(out, ".snd");

@@ -16,11 +16,9 @@ struct Clip {
 };
 
 std::vector<uint8_t> EncodeWav(const Clip& clip);
-std::vector<uint8_t> EncodeAu(const Clip& clip); // 8-bit mu-law
+// 8-bit mu-law: each sample becomes the byte whose expansion by the game's reader lies nearest.
+std::vector<uint8_t> EncodeAu(const Clip& clip);
 // Vorbis at the given quality (-0.1..1.0); the stream serial number is fixed so output repeats.
 [[nodiscard]] bool EncodeOgg(const Clip& clip, float quality, std::vector<uint8_t>& out);
-
-// The 16-bit sample values that a reader of the mu-law byte `u` produces.
-int MuLawDecode(uint8_t u);
 
 } // namespace Datagen

@@ -2,15 +2,16 @@
 #include "tools/datagen/Dsp.h"
 #include "tools/datagen/Generators.h"
 
+#include "framework/audio/SoundFiles.h"
+#include "framework/core/FileSystem.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -282,32 +283,19 @@ void Level(Signal& s) {
         v = float(v * gain);
 }
 
-bool ReadWavMono16(const std::string& path, Signal& out, int& rate) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
-    if (d.size() < 44 || std::memcmp(d.data(), "RIFF", 4) != 0)
+// Reads espeak-ng's output with the game's own WAV reader.
+bool ReadSpeech(const std::string& path, Signal& out, int& rate) {
+    std::optional<std::vector<uint8_t>> bytes = Kivo::ReadFileBytes(path);
+    if (!bytes)
         return false;
-    size_t at = 12;
-    int channels = 1;
-    while (at + 8 <= d.size()) {
-        uint32_t size = d[at + 4] | d[at + 5] << 8 | d[at + 6] << 16 | uint32_t(d[at + 7]) << 24;
-        if (std::memcmp(&d[at], "fmt ", 4) == 0 && at + 24 <= d.size()) {
-            channels = d[at + 10] | d[at + 11] << 8;
-            rate = int(d[at + 12] | d[at + 13] << 8 | d[at + 14] << 16);
-        }
-        if (std::memcmp(&d[at], "data", 4) == 0) {
-            size_t n = std::min<size_t>(size, d.size() - at - 8) / 2;
-            out.resize(n / size_t(channels));
-            for (size_t i = 0; i < out.size(); ++i) {
-                size_t p = at + 8 + i * 2 * size_t(channels);
-                out[i] = float(int16_t(d[p] | d[p + 1] << 8)) / 32768.0f;
-            }
-            return channels >= 1;
-        }
-        // espeak-ng writes placeholder sizes when streaming; it does not here, but stay safe.
-        at += 8 + size + (size & 1);
-    }
-    return false;
+    std::optional<Kivo::PcmSound> pcm = Kivo::ReadWave(*bytes, [](std::string_view) { return uint64_t(0); });
+    if (!pcm || pcm->bitsPerSample != 16 || pcm->channels != 1)
+        return false;
+    rate = pcm->samplesPerSecond;
+    out.resize(pcm->data.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = float(int16_t(pcm->data[2 * i] | pcm->data[2 * i + 1] << 8)) / 32768.0f;
+    return true;
 }
 
 bool Speak(const std::string& text, int pitch, int speed, const std::string& tempFile, Signal& out,
@@ -321,7 +309,7 @@ bool Speak(const std::string& text, int pitch, int speed, const std::string& tem
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    bool ok = ReadWavMono16(tempFile, out, rate);
+    bool ok = ReadSpeech(tempFile, out, rate);
     std::remove(tempFile.c_str());
     return ok;
 }

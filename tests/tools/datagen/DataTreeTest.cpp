@@ -2,6 +2,7 @@
 // there under its name and reads back with the readers the game uses.
 #include "framework/audio/SdlSoundManager.h"
 #include "framework/audio/SoundFiles.h"
+#include "framework/core/FileSystem.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFile.h"
@@ -14,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +26,7 @@ namespace fs = std::filesystem;
 const fs::path TREE = MOLTRIX_DATA_TREE;
 
 std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    return Kivo::ReadFileBytes(p).value_or(std::vector<uint8_t>{});
 }
 
 // The one file of that resource name, whatever its extension, or an empty path.

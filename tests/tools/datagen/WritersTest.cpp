@@ -1,4 +1,6 @@
 #include "tools/datagen/AudioFiles.h"
+
+#include "framework/audio/SoundFiles.h"
 #include "tools/datagen/ItWriter.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +65,13 @@ TEST(ItWriter, RefusesModulesBeyondTheFormatLimits) {
         EXPECT_TRUE(WriteItModule(*m).empty());
 }
 
-TEST(AudioFiles, MuLawEncodingInvertsTheReadersExpansion) {
-    EXPECT_EQ(MuLawDecode(0xFF), 0);
-    EXPECT_EQ(MuLawDecode(0x80), 4 * 7904);
+TEST(AudioFiles, SunAudioEncodingInvertsTheReadersMuLawExpansion) {
     Clip clip{{0.0f, 0.5f, -0.5f, 0.999f, -0.999f, 0.001f}, 8000, 1};
     std::vector<uint8_t> au = EncodeAu(clip);
     ASSERT_EQ(au.size(), 24u + clip.samples.size());
     EXPECT_EQ(std::string(au.begin(), au.begin() + 4), ".snd");
     for (size_t i = 0; i < clip.samples.size(); ++i) {
-        double back = MuLawDecode(au[24 + i]) / 32768.0;
+        double back = Kivo::MuLawToLinear(au[24 + i]) / 32768.0;
         // mu-law keeps a few percent of the value (and near-silence within one step).
         EXPECT_NEAR(back, clip.samples[i], 0.04 * std::fabs(clip.samples[i]) + 0.002) << i;
     }
