@@ -23,7 +23,7 @@ bool Output::Data(const std::string& relative, const std::vector<uint8_t>& bytes
 }
 
 bool Output::Review(const std::string& relative, const std::vector<uint8_t>& bytes) {
-    return Write(review / relative, bytes);
+    return !ReviewWanted() || Write(review / relative, bytes);
 }
 
 } // namespace Datagen
