@@ -226,15 +226,23 @@ void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, co
     } else {
         const double step = W > 1 ? (f.width - 1) / (W - 1) : 0;
         const int lastCol = x0 + cols - 1;
+        // An area narrower than one column gives a negative step, which can reach back to the
+        // column before x0; the rows are read from the leftmost column any tap uses.
+        int firstCol = x0;
         std::vector<ColumnShare> taps(W + 1);
         for (int j = 1; j <= W; ++j) {
             const double p = (j - 1) * step + f.x;
-            const int xi = std::min(int(p), lastCol);
+            const int xi = std::clamp(int(p), 0, lastCol);
             const int32_t w = int32_t((1 - (p - xi)) * 257);
-            taps[j] = {xi - x0, (xi >= lastCol ? xi : xi + 1) - x0, w, 257 - w};
+            taps[j] = {xi, xi >= lastCol ? xi : xi + 1, w, 257 - w};
+            firstCol = std::min(firstCol, xi);
+        }
+        for (int j = 1; j <= W; ++j) {
+            taps[j].c1 -= firstCol;
+            taps[j].c2 -= firstCol;
         }
         for (int r = 0; r < rows; ++r) {
-            const uint32_t* line = src->ReadRow(x0, y0 + r, cols, scratch);
+            const uint32_t* line = src->ReadRow(firstCol, y0 + r, lastCol - firstCol + 1, scratch);
             Cell* cells = h1.data() + size_t(r) * stride;
             for (int j = 1; j <= W; ++j) {
                 AddWeighted(cells[j], line[taps[j].c1], taps[j].w1);

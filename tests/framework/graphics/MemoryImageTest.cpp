@@ -217,6 +217,28 @@ TEST(MemoryImageTest, StretchInterpolatesBetweenSourceColumns) {
     EXPECT_EQ(untouched.GetBits()[0], 0u);
 }
 
+// A clipped enlarge of a one-column area has a negative step that reaches back to the column before
+// the area; an indexed source must read that column like the full pixels do.
+TEST(MemoryImageTest, ClippedEnlargeOfAnIndexedSourceMatchesItsPixels) {
+    const uint32_t p[] = {Px(250, 0, 0, 255), Px(0, 250, 0, 255), Px(0, 0, 250, 255)};
+    MemoryImage full, indexed;
+    full.SetBits(p, 3, 1);
+    indexed.SetBits(p, 3, 1);
+    ASSERT_TRUE(indexed.ConvertToPalette());
+    MemoryImage fromFull, fromIndexed;
+    for (MemoryImage* dest : {&fromFull, &fromIndexed}) {
+        dest->Create(100, 1);
+        dest->GetBits();
+        Graphics g(dest);
+        g.ClipRect(50, 0, 10, 1);
+        g.DrawImage(dest == &fromFull ? &full : &indexed, Rect(0, 0, 100, 1), Rect(1, 0, 1, 1));
+    }
+    for (int x = 50; x < 60; ++x) {
+        ASSERT_EQ(fromIndexed.GetBits()[x], fromFull.GetBits()[x]) << x;
+    }
+    EXPECT_NE(fromFull.GetBits()[59] & 0xFF, 0u); // the column before the area took part
+}
+
 TEST(MemoryImageTest, PaletteFormHoldsUpTo256ValuesAndReadsLikeThePixels) {
     std::vector<uint32_t> pixels(20 * 20);
     for (size_t i = 0; i < pixels.size(); ++i) {
