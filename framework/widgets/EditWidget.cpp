@@ -206,6 +206,8 @@ void EditWidget::ProcessKey(int key, char c) {
     const std::string oldText = text;
     const int oldCursorPos = cursorPos;
     const int oldHilitePos = hilitePos;
+    // The scroll too: EnsureCursorVisible may have moved it past the end of the restored text.
+    const int oldLeftPos = leftPos;
     const std::string oldUndoText = undoText;
     const int oldUndoCursorPos = undoCursorPos;
     const int oldUndoHilitePos = undoHilitePos;
@@ -307,6 +309,7 @@ void EditWidget::ProcessKey(int key, char c) {
         text = oldText;
         cursorPos = oldCursorPos;
         hilitePos = oldHilitePos;
+        leftPos = oldLeftPos;
         undoText = oldUndoText;
         undoCursorPos = oldUndoCursorPos;
         undoHilitePos = oldUndoHilitePos;

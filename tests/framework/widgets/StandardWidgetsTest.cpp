@@ -313,6 +313,15 @@ TEST_F(EditWidgetTest, RefusedTextRestoresEverything) {
     app.CopyToClipboard("x!y");
     Type(std::string(1, EditWidget::CHAR_PASTE));
     EXPECT_EQ(edit.text, "abcd");
+
+    // A refused long paste must not leave the field scrolled past its restored text.
+    edit.SetText(std::string(20, 'a'));
+    Key(EditWidget::KEY_END);
+    const int leftBefore = edit.leftPos;
+    app.CopyToClipboard(std::string(40, 'b') + "!");
+    Type(std::string(1, EditWidget::CHAR_PASTE));
+    EXPECT_EQ(edit.text, std::string(20, 'a'));
+    EXPECT_EQ(edit.leftPos, leftBefore);
 }
 
 TEST_F(EditWidgetTest, ClipboardAndLimits) {
