@@ -318,7 +318,8 @@ void Board::BombStep() {
         if (OrdinaryAtoms() > 1) {
             std::vector<Atom*> candidates;
             for (Atom* atom : field->atoms) {
-                if (atom->IsReal() && !atom->IsBonus() && atom->onGrid && !atom->displaced) {
+                // Atoms on their way count too; a displaced one is already gone.
+                if (atom->IsReal() && !atom->IsBonus() && !atom->displaced) {
                     candidates.push_back(atom);
                 }
             }

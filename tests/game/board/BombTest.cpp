@@ -135,6 +135,27 @@ TEST_F(BombTest, TheLastOrdinaryAtomStandsAndOnlyAnEmptyGridMakesATurn) {
     EXPECT_EQ(field().atoms.Count(), 3);
 }
 
+TEST_F(BombTest, AnAtomOnItsWayIsAmongTheTargets) {
+    // The targets are the real ordinary atoms of the atom list, so a travelling atom may be hit.
+    Atom* mover = Real(0, 8, 7);
+    Real(0, 0, 0);
+    Real(1, 2, 0);
+    mover->StartMove({{8, 6, PIECE_END, ARROW_UP}});
+    uint32_t seed = 1;
+    while (RandomSource(seed).Range(3) != 0) {
+        ++seed;
+    }
+    host.random.Seed(seed);
+    board.bombFiring = true;
+    board.bombDelay = 0;
+    board.bombPerStep = 1;
+    board.bombCost = 1;
+    board.bombCharge = 10;
+    board.BombStep();
+    EXPECT_FALSE(field().atoms.Contains(mover));
+    EXPECT_EQ(field().CountAtoms(true), 2);
+}
+
 TEST_F(BombTest, AtomsDestroyedInARadiationRoundCountOnTheMeter) {
     board.progress.capacity = 20;
     field().radiationRound = true;
