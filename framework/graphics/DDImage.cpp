@@ -239,8 +239,7 @@ void DDImage::UnlockSurface() {
 
 void DDImage::SetSurface(std::shared_ptr<DisplaySurface> s) {
     ReleaseSurface();
-    FreeBits();
-    FreeCaches();
+    SurfaceChanged();
     surface = std::move(s);
     if (surface) {
         width = surface->GetWidth();
@@ -251,6 +250,9 @@ void DDImage::SetSurface(std::shared_ptr<DisplaySurface> s) {
 
 void DDImage::SurfaceChanged() {
     FreeBits();
+    // The colour table would otherwise be read in place of what was drawn.
+    palette = {};
+    paletteIndices = {};
     FreeCaches();
 }
 

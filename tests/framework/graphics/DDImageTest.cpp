@@ -462,6 +462,20 @@ TEST(DDImageTest, PaletteAndMemoryChangesGiveUpTheSurfaceButKeepThePixels) {
     EXPECT_TRUE(image->HasPalette());
     EXPECT_TRUE(image->GetSurface()->GetColorKey().has_value());
 
+    // Drawing into the surface of an indexed image makes the surface the only copy: the colour
+    // table must not come back in place of what was drawn.
+    auto drawn = Sprite(device, 2, 1, Px(255, 0, 0, 255));
+    ASSERT_TRUE(drawn->ConvertToPalette());
+    drawn->FillRect(Rect(0, 0, 2, 1), Color::White, DRAWMODE_NORMAL);
+    drawn->PurgeSurface();
+    EXPECT_EQ(drawn->GetBits()[0], Px(240, 248, 240, 255));
+    EXPECT_FALSE(drawn->HasPalette());
+    // So must an adopted surface.
+    auto adopting = Sprite(device, 2, 1, Px(255, 0, 0, 255));
+    ASSERT_TRUE(adopting->ConvertToPalette());
+    adopting->SetSurface(std::make_shared<DisplaySurface>(2, 1, 16));
+    EXPECT_EQ(adopting->GetBits()[0], Px(0, 0, 0, 255));
+
     // A tinted blit reads the pixels through the colour table.
     Display d(DisplayFormat::RGB565());
     MemoryImage copy;
