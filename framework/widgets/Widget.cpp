@@ -134,7 +134,9 @@ void Widget::SetBounds(int newX, int newY, int newWidth, int newHeight) {
     // Invalidate left the widget dirty; clear that so the upward marking covers the new area.
     isDirty = false;
     MarkDirty();
-    if (manager != nullptr) {
+    // A widget that never takes the mouse cannot change what lies under it; refreshing for it (the
+    // software cursor follows every drag) would enter widgets beneath a drag.
+    if (manager != nullptr && acceptsMouse) {
         manager->RefreshMouseOver();
     }
 }

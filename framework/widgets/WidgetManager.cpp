@@ -333,8 +333,8 @@ void WidgetManager::SetCursorImage(Image* image) {
     }
     if (shown && cursorWidget->GetImage() != image) {
         cursorWidget->SetImage(image);
-        MouseMove(lastMouseX, lastMouseY);
-        // MouseMove only follows a changed position; the new image must be placed now.
+        // Placed directly: a mouse move here would re-run the hover in the middle of a drag (the
+        // image changes when a hand-cursor widget is left) and enter the widget beneath.
         PlaceCursor();
     }
 }

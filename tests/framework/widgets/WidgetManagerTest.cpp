@@ -40,6 +40,9 @@ public:
     void OnMouseLeave() override {
         Widget::OnMouseLeave();
         Note("Leave");
+        if (onLeave) {
+            onLeave();
+        }
     }
     void OnMouseMove(int mx, int my) override { Note("Move(" + Args(mx, my) + ")"); }
     void OnMouseDrag(int mx, int my) override { Note("Drag(" + Args(mx, my) + ")"); }
@@ -60,6 +63,7 @@ public:
     std::string name;
     std::vector<std::string>& log;
     std::function<void()> onUpdate;
+    std::function<void()> onLeave;
 
 private:
     static std::string Args(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
@@ -358,6 +362,32 @@ TEST_F(WidgetManagerTest, SoftwareCursorFollowsTheMouseAndStaysOnTop) {
     EXPECT_EQ(manager.GetWidgetAt(60, 40), &a);
     manager.SetCursorImage(nullptr);
     EXPECT_FALSE(manager.HasWidget(cursor));
+}
+
+TEST_F(WidgetManagerTest, TheSoftwareCursorLetsNoOtherWidgetBeEnteredDuringADrag) {
+    DDImage hand(nullptr);
+    DDImage pointer(nullptr);
+    hand.Create(16, 16);
+    pointer.Create(8, 8);
+    Probe a("a", log, Rect(0, 0, 100, 100));
+    Probe b("b", log, Rect(200, 0, 100, 100));
+    manager.AddWidget(&a);
+    manager.AddWidget(&b);
+    manager.SetCursorImage(&hand);
+    manager.MouseDown(50, 50, 1);
+    Take();
+    manager.MouseDrag(250, 50);
+    manager.MouseDrag(260, 50);
+    EXPECT_EQ(Take(), (Log{"a:Drag(250,50)", "a:Leave", "a:Drag(260,50)"}));
+
+    // As a hand-cursor widget does: leaving it switches the software cursor's image.
+    manager.MouseDrag(50, 50);
+    a.onLeave = [&] { manager.SetCursorImage(&pointer); };
+    Take();
+    manager.MouseDrag(250, 50);
+    EXPECT_EQ(Take(), (Log{"a:Drag(250,50)", "a:Leave"}));
+    EXPECT_EQ(manager.overWidget, nullptr);
+    EXPECT_EQ(manager.cursorWidget->GetRect(), Rect(246, 46, 8, 8));
 }
 
 } // namespace
