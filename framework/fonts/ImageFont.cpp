@@ -234,13 +234,14 @@ void ImageFont::DrawStringEx(Graphics& g, int x, int y, const std::string& text,
                 if (hasNext)
                     kern = int64_t(r.kerning[n]) + d.spacing;
             } else {
+                // Each term is kept within an int, so no product or sum of them can overflow.
                 const int64_t p = pointSize;
                 const int64_t l = d.pointSize;
-                advance = r.width * p / l;
-                glyphX = penX + p * (int64_t(r.offsetX) + d.offsetX) / l;
-                glyphY = y - (int64_t(d.ascent) - d.offsetY - r.offsetY) * p / l;
+                advance = ClampToInt(r.width * p / l);
+                glyphX = penX + p * ClampToInt(int64_t(r.offsetX) + d.offsetX) / l;
+                glyphY = y - ClampToInt(int64_t(d.ascent) - d.offsetY - r.offsetY) * p / l;
                 if (hasNext)
-                    kern = (int64_t(r.kerning[n]) + d.spacing) * p / l;
+                    kern = ClampToInt((int64_t(r.kerning[n]) + d.spacing) * p / l);
             }
             Glyph& glyph = buffer.glyphs[size_t(count)];
             glyph.image = active.image;
@@ -265,7 +266,7 @@ void ImageFont::DrawStringEx(Graphics& g, int x, int y, const std::string& text,
             const int64_t candidate = penX + advance + kern;
             nextPen = layerIndex == 0 ? candidate : std::max(nextPen, candidate);
         }
-        penX = nextPen;
+        penX = ClampToInt(nextPen);
     }
     if (widthOut != nullptr)
         *widthOut = ClampToInt(penX - x);

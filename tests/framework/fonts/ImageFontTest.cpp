@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <unistd.h>
 
@@ -248,6 +249,27 @@ TEST_F(ImageFontTest, LayerOfAnotherSizeIsRenderedOnceRescaled) {
     font->Prepare();
     EXPECT_EQ(font->GetActiveLayers()[0].image, nullptr) << "no image of 50000 x 100000 pixels";
     EXPECT_EQ(font->GetActiveLayers()[0].rects['A'], Rect());
+}
+
+TEST_F(ImageFontTest, HugeRescaledValuesSaturateRatherThanOverflow) {
+    // A damaged descriptor: every rescaled term is near the int limit and the factor is 2e9.
+    auto font = Make(R"(
+        SetDefaultPointSize 2000000000;
+        CreateLayer L;
+        LayerSetPointSize L 1;
+        LayerSetCharWidths L ('A') (2000000000);
+        LayerSetSpacing L 2000000000;
+        LayerSetAscent L 2000000000;
+        LayerSetOffset L (0 -2000000000);
+        LayerSetCharOffsets L ('A') ((0 -2000000000));
+    )");
+    EXPECT_EQ(font->StringWidth("AAAA"), INT_MAX);
+    RecordingImage screen;
+    Graphics g(&screen);
+    std::vector<Rect> glyphs;
+    font->DrawStringEx(g, 0, 0, "A", Color::White, Rect(), &glyphs, nullptr);
+    ASSERT_EQ(glyphs.size(), 1u);
+    EXPECT_EQ(glyphs[0].y, INT_MIN);
 }
 
 TEST_F(ImageFontTest, DuplicateSharesTheDescriptor) {
