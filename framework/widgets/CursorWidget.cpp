@@ -10,9 +10,14 @@ CursorWidget::CursorWidget() {
 }
 
 void CursorWidget::SetImage(Image* newImage) {
+    const bool changed = newImage != image;
     image = newImage;
     if (image != nullptr) {
         SetBounds(x, y, image->GetWidth(), image->GetHeight());
+    }
+    // Cursor images of one size change no bounds, so the new look must be asked for.
+    if (changed) {
+        MarkDirty();
     }
 }
 

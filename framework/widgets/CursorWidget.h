@@ -10,7 +10,8 @@ class CursorWidget : public Widget {
 public:
     CursorWidget();
 
-    // Stores the image (not owned) and, when there is one, resizes the widget to it.
+    // Stores the image (not owned), marks the widget for repaint when it changed and, when there is
+    // one, resizes the widget to it.
     virtual void SetImage(Image* newImage);
     Image* GetImage() const { return image; }
     Point GetHotSpot() const;

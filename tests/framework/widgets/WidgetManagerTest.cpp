@@ -360,6 +360,15 @@ TEST_F(WidgetManagerTest, SoftwareCursorFollowsTheMouseAndStaysOnTop) {
     EXPECT_EQ(cursor->x, 52);
     // The cursor never takes the mouse.
     EXPECT_EQ(manager.GetWidgetAt(60, 40), &a);
+    // A new image of the same size, with the mouse at rest, is still drawn.
+    DDImage hand(nullptr);
+    hand.Create(16, 16);
+    DDImage screen(nullptr);
+    screen.Create(640, 480);
+    manager.SetScreenImage(&screen);
+    manager.DrawScreen();
+    manager.SetCursorImage(&hand);
+    EXPECT_TRUE(cursor->isDirty);
     manager.SetCursorImage(nullptr);
     EXPECT_FALSE(manager.HasWidget(cursor));
 }
