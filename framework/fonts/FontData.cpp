@@ -28,6 +28,20 @@ bool IntegerParam(const DataElement& element, int& value) {
     return text != nullptr && ParseInteger(*text, value);
 }
 
+// The integers of a list whose names were already resolved: a quoted entry is text, never a name.
+bool ResolvedIntegers(const DataElement& element, std::vector<int>& values) {
+    if (!element.isList)
+        return false;
+    values.clear();
+    for (const auto& entry : static_cast<const ListDataElement&>(element).elements) {
+        int value = 0;
+        if (!IntegerParam(*entry, value))
+            return false;
+        values.push_back(value);
+    }
+    return true;
+}
+
 // A resolved list entry that must be exactly one character.
 bool CharEntry(const DataElement& element, uint8_t& code) {
     const std::string* text = TextOf(element);
@@ -283,16 +297,7 @@ std::unique_ptr<ListDataElement> FontData::ListParam(const DataElement& element)
 
 bool FontData::IntegerListParam(const DataElement& element, std::vector<int>& values) {
     std::unique_ptr<ListDataElement> list = ListParam(element);
-    if (!list)
-        return false;
-    values.clear();
-    for (const auto& entry : list->elements) {
-        int value = 0;
-        if (!IntegerParam(*entry, value))
-            return false;
-        values.push_back(value);
-    }
-    return true;
+    return list && ResolvedIntegers(*list, values);
 }
 
 FontLayer& FontData::AddLayer(const std::string& name, std::unique_ptr<FontLayer> layer) {
@@ -601,7 +606,7 @@ bool FontData::LayerSetImageMap(const Params& p) {
     for (size_t i = 0; i < chars->elements.size() && inBounds; ++i) {
         uint8_t code = 0;
         std::vector<int> r;
-        if (!CharEntry(*chars->elements[i], code) || !IntegerListParam(*rects->elements[i], r) ||
+        if (!CharEntry(*chars->elements[i], code) || !ResolvedIntegers(*rects->elements[i], r) ||
             r.size() != 4) {
             ok = false;
             continue;
@@ -642,7 +647,7 @@ bool FontData::LayerSetCharOffsets(const Params& p) {
     for (size_t i = 0; i < chars->elements.size(); ++i) {
         uint8_t code = 0;
         std::vector<int> offset;
-        if (CharEntry(*chars->elements[i], code) && IntegerListParam(*offsets->elements[i], offset) &&
+        if (CharEntry(*chars->elements[i], code) && ResolvedIntegers(*offsets->elements[i], offset) &&
             offset.size() == 2) {
             layer->chars[code].offsetX = offset[0];
             layer->chars[code].offsetY = offset[1];

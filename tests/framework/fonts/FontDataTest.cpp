@@ -213,6 +213,7 @@ TEST(FontData, ErrorsAndWhetherLoadingGoesOn) {
         {"CreateLayer L; CreateLayer l; SetDefaultPointSize 9", {"Layer Already Exists"}, true},
         {"CreateLayer L; CreateLayerFrom L L; SetDefaultPointSize 9", {"Layer Already Exists"}, true},
         {"CreateLayerFrom A Nope", {"Undefined Layer", "Invalid Paramater Type"}, false},
+        {"CreateLayer L; LayerSetCharOffsets L ('A') ((0 'a'))", {"Invalid Paramater Type"}, false},
     };
     for (const Case& c : cases) {
         Loader l;
@@ -225,6 +226,7 @@ TEST(FontData, ErrorsAndWhetherLoadingGoesOn) {
         {image + "LayerSetImageMap L ('A') ((-1 0 1 1))", "Image rectangle out of bounds"},
         {image + "LayerSetImageMap L ('A') ((1 0 -1 1))", "Image rectangle out of bounds"},
         {image + "LayerSetImageMap L ('A') ((0 0 1))", "Invalid Paramater Type"},
+        {"Define X 5; " + image + "LayerSetImageMap L ('A') ((0 0 1 'X'))", "Invalid Paramater Type"},
     };
     for (const auto& [text, message] : imageCases) {
         Loader l;
