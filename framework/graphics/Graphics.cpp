@@ -97,7 +97,8 @@ void Graphics::DrawRect(int x, int y, int w, int h) {
         return;
     }
     const Rect outline(x + transX, y + transY, w + 1, h + 1);
-    if (clipRect.Intersection(outline) == outline) {
+    // An empty outline area "fits" any clip, but the image's outline of it would reach outside.
+    if (w >= 0 && h >= 0 && clipRect.Intersection(outline) == outline) {
         destination->DrawRect(Rect(outline.x, outline.y, w, h), color, drawMode);
         return;
     }

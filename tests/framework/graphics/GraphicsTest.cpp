@@ -123,6 +123,19 @@ TEST(GraphicsTest, FillAndOutlineRespectAlphaAndClip) {
         }
     }
     EXPECT_EQ(visible, (std::vector<Rect>{{0, 0, 10, 1}, {0, 1, 1, 9}}));
+
+    // A size of -1 leaves an outline area of zero width or height, which lies "inside" any clip;
+    // the image's outline would then reach one pixel beyond it (left of x, above y).
+    for (const Rect& r : {Rect(0, 3, -1, 4), Rect(2, 0, 5, -1)}) {
+        RecordingImage degenerate(10, 10);
+        Graphics d(&degenerate);
+        d.DrawRect(r);
+        EXPECT_TRUE(degenerate.outlines.empty());
+        for (const Rect& f : degenerate.fills) {
+            const bool empty = f.width < 1 || f.height < 1;
+            EXPECT_TRUE(empty || Rect(0, 0, 10, 10).Intersection(f) == f) << f.x << "," << f.y;
+        }
+    }
 }
 
 TEST(GraphicsTest, LinesAreCutExactlyAtTheClipEdges) {
