@@ -127,6 +127,38 @@ TEST(MainLoop, ShutdownRequestedFromAnotherThreadEndsTheNextFrameStep) {
     EXPECT_TRUE(app.isShutDown);
 }
 
+TEST(MainLoop, RunWritesItsStatisticsOnlyWhenDebugging) {
+    for (bool debugging : {false, true}) {
+        TestApp app;
+        app.loaded = true;
+        BusyScreen busy(app);
+        busy.widget.onUpdate = [&] {
+            busy.widget.MarkDirty();
+            if (app.updateCount == 30)
+                app.shutdownRequested = true;
+        };
+        debugging ? ::setenv("MOLTRIX_DEBUG", "1", 1) : ::unsetenv("MOLTRIX_DEBUG");
+        ::testing::internal::CaptureStderr();
+        app.Run();
+        std::string output = ::testing::internal::GetCapturedStderr();
+        ::unsetenv("MOLTRIX_DEBUG");
+        if (!debugging) {
+            EXPECT_EQ(output, "");
+            continue;
+        }
+        // The loading time comes first; the seconds depend on how long the loading thread ran. The
+        // fake clock makes drawing and presenting free, so there is no frame rate line.
+        size_t stats = output.find("Seconds       = ");
+        ASSERT_NE(stats, std::string::npos) << output;
+        std::string counts = output.substr(output.find("\r\n", stats) + 2);
+        EXPECT_EQ(counts, "Count         = " + std::to_string(app.sleepCount + app.updateCount) + "\r\n" +
+                              "Sleep Count   = " + std::to_string(app.sleepCount) + "\r\n" +
+                              "Update Count  = 30\r\n" + "Draw Count    = " + std::to_string(app.drawCount) +
+                              "\r\n" + "Draw Time     = 0\r\nScreen Blt    = 0\r\n");
+        EXPECT_EQ(app.updateCount, 30);
+    }
+}
+
 TEST(MainLoop, AWidgetDeletedLaterLivesUntilTheEndOfTheFrameStep) {
     struct Doomed : InputProbe {
         Doomed(bool& gone) : InputProbe(Rect(0, 0, 5, 5)), deleted(gone) {}
