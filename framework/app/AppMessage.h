@@ -27,6 +27,7 @@ inline constexpr int32_t SIZE_MINIMIZED = 1;
 inline constexpr int32_t MK_LBUTTON = 1;
 inline constexpr int32_t MK_RBUTTON = 2;
 
+// One queued message: its type, its parameter and, for mouse messages, the frame position.
 struct AppMessage {
     MessageType type = MessageType::Timer;
     int32_t wParam = 0;

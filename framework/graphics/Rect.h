@@ -30,6 +30,7 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// A pixel position.
 struct Point {
     int x = 0;
     int y = 0;

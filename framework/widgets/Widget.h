@@ -13,6 +13,7 @@ class Graphics;
 class Image;
 class WidgetManager;
 
+// Margins that shrink a widget's bounds to the area where it is hit by the mouse.
 struct Insets {
     int left = 0;
     int top = 0;

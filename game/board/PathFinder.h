@@ -28,6 +28,7 @@ struct RouteSegment {
     bool operator==(const RouteSegment&) const = default;
 };
 
+// A grid cell by column and row.
 struct CellPair {
     int x = 0;
     int y = 0;
