@@ -48,6 +48,15 @@ GlyphBuffer& SharedGlyphBuffer() {
     return *buffer;
 }
 
+// A glyph whose rectangle, once translated, leaves the int range lies outside every image; it is
+// skipped, as the drawing code could not even compute its edges.
+bool WithinIntRange(const Graphics& g, const Glyph& glyph) {
+    const int64_t left = int64_t(glyph.x) + g.GetTranslateX();
+    const int64_t top = int64_t(glyph.y) + g.GetTranslateY();
+    return left >= INT_MIN && top >= INT_MIN && left + glyph.source.width <= INT_MAX &&
+           top + glyph.source.height <= INT_MAX;
+}
+
 } // namespace
 
 ImageFont::ImageFont(const FontEnvironment& environment, const std::filesystem::path& descriptorPath)
@@ -278,7 +287,8 @@ void ImageFont::DrawStringEx(Graphics& g, int x, int y, const std::string& text,
         for (int bucket = 0; bucket < 256; ++bucket) {
             for (int i = buffer.first[size_t(bucket)]; i >= 0; i = buffer.glyphs[size_t(i)].next) {
                 const Glyph& glyph = buffer.glyphs[size_t(i)];
-                if (glyph.image == nullptr || glyph.source.width <= 0 || glyph.source.height <= 0)
+                if (glyph.image == nullptr || glyph.source.width <= 0 || glyph.source.height <= 0 ||
+                    !WithinIntRange(g, glyph))
                     continue;
                 const int oldMode = g.GetDrawMode();
                 if (glyph.drawMode != -1)

@@ -272,6 +272,31 @@ TEST_F(ImageFontTest, HugeRescaledValuesSaturateRatherThanOverflow) {
     EXPECT_EQ(glyphs[0].y, INT_MIN);
 }
 
+TEST_F(ImageFontTest, GlyphsBeyondTheIntRangeAreSkippedWhenDrawn) {
+    // A damaged descriptor pushes one layer to the int limit; with the context's translation its
+    // glyph lies outside every image and must not reach the blitter, while the other layer draws.
+    struct Case {
+        const char* far;
+        int translateX;
+        int translateY;
+    };
+    for (const Case& c :
+         {Case{"LayerSetOffset Far (2147483600 0);", 100, 50},
+          Case{"LayerSetOffset Far (0 -2147483640); LayerSetAscent Far 2147483647;", -100, -50}}) {
+        messages.clear();
+        auto font =
+            Make(std::string("CreateLayer Near; LayerSetImage Near 'sheet'; LayerSetImageMap Near ('A') "
+                             "((0 0 8 12)); CreateLayerFrom Far Near;") +
+                 c.far);
+        RecordingImage screen;
+        Graphics g(&screen);
+        g.Translate(c.translateX, c.translateY);
+        font->DrawString(g, 200, 200, "A", Color::White, Rect());
+        ASSERT_EQ(screen.blits.size(), 1u) << c.far;
+        EXPECT_EQ(screen.blits[0].x, 200 + c.translateX);
+    }
+}
+
 TEST_F(ImageFontTest, DuplicateSharesTheDescriptor) {
     auto font = Make(std::string(TWO_LAYERS) + "Define Name ('x' 2);");
     font->AddTag("bold");
