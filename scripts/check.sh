@@ -8,21 +8,23 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc)
+# No test may hang the run: one that waits this long has failed.
+timeout=300
 
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build/check" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLTRIX_WERROR=ON
-ctest --test-dir "$root/build/check" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build/check" --output-on-failure -j "$jobs" --timeout "$timeout"
 
 echo "== window test under Xvfb"
 # Only the tests labelled xvfb need a display server; xvfb-run picks a free display number.
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$root/build/check" --output-on-failure -L xvfb
+    ctest --test-dir "$root/build/check" --output-on-failure -L xvfb --timeout "$timeout"
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMOLTRIX_WERROR=ON \
     -DMOLTRIX_SANITIZE=ON -DMOLTRIX_BENCH=OFF
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" --timeout "$timeout"
 
 echo "== fuzz runs"
 "$root/scripts/fuzz.sh"

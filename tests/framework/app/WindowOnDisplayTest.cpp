@@ -21,6 +21,7 @@ TEST(WindowOnDisplay, PresentedPixelsMatchTheFrameBuffer) {
     if (HeadlessDriver()) {
         GTEST_SKIP() << "needs a display server (run under Xvfb)";
     }
+    ASSERT_TRUE(DisplayServerAnswers()) << SDL_GetError();
     for (int depth : {32, 16}) {
         SCOPED_TRACE(depth);
         // The software renderer reads back exactly what was put on the window.
@@ -28,6 +29,7 @@ TEST(WindowOnDisplay, PresentedPixelsMatchTheFrameBuffer) {
         WindowedApp app;
         app.colorDepth = depth;
         app.Init();
+        ASSERT_EQ(app.fatalErrors, std::vector<std::string>{});
         ASSERT_TRUE(app.display->IsInitialised());
         SDL_ShowWindow(app.mainWindow);
         Scene scene;
@@ -72,8 +74,10 @@ TEST(WindowOnDisplay, ProgramCursorsAndIconComeFromImages) {
     if (HeadlessDriver()) {
         GTEST_SKIP() << "the dummy driver has no cursors";
     }
+    ASSERT_TRUE(DisplayServerAnswers()) << SDL_GetError();
     WindowedApp app;
     app.Init();
+    ASSERT_EQ(app.fatalErrors, std::vector<std::string>{});
     SDL_Cursor* systemHand = app.handCursor;
     MemoryImage hand(16, 16);
     hand.GetBits()[0] = 0xFF0000FF;

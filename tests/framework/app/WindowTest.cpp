@@ -119,6 +119,7 @@ TEST(Window, AColourDepthNoModeCanShowEndsWithAFatalError) {
     app.Init();
     EXPECT_TRUE(app.forceFullscreen || app.forceWindowed);
     EXPECT_EQ(app.exitCodes, std::vector<int>{1});
+    EXPECT_EQ(app.fatalErrors.size(), 1u);
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/Widget.h"
 
+#include <SDL.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Kivo::Testing {
@@ -13,6 +17,19 @@ namespace Kivo::Testing {
 inline bool HeadlessDriver() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return driver == nullptr || std::strcmp(driver, "dummy") == 0;
+}
+
+// A display server started just before the tests may not take connections at once on a busy
+// machine: try for five seconds.
+inline bool DisplayServerAnswers() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return true;
+        }
+        SDL_Delay(100);
+    }
+    return false;
 }
 
 class WindowedApp : public KivoApp {
@@ -23,7 +40,13 @@ public:
         }
     }
     void ExitProcess(int code) override { exitCodes.push_back(code); }
+    // On a real display the error box would wait for a click that never comes: keep the text.
+    void ShowFatalError(const std::string& text) override {
+        std::fprintf(stderr, "FATAL ERROR: %s\n", text.c_str());
+        fatalErrors.push_back(text);
+    }
     std::vector<int> exitCodes;
+    std::vector<std::string> fatalErrors;
 };
 
 // Four quadrants of known colours and a diagonal of single pixels.
