@@ -61,7 +61,7 @@ const std::vector<ImageEntry>& Images() {
     {"images\\tipgraphics", PNG, 320, 64, 64, 64, 5, "icons", "5 pointer cels of 64 x 64", PaintTipGraphics},
     {"images\\makegroups", PNG, 200, 70, 0, 0, 0, "icons", "the make-a-molecule illustration", PaintMakeGroups},
     {"images\\mouseover", PNG, 64, 64, 0, 0, 0, "effects", "highlight over the tooltip atom, a cell plus its glow", PaintMouseOver},
-    // Atoms (Part of the generated atom images).
+    // Atoms, and the pieces the generated atom images are made from.
     {"images\\atoms", PNG, 165, 1485, 55, 55, 81, "atoms", "3 cels of 55 x 55 per kind 0-26 (textured, plain, glow), picture in the 50 x 50 area at (+2, +1)", PaintAtoms},
     {"Images\\AtomMask", PNG, 50, 50, 0, 0, 0, "atoms", "50 x 50 so the cache is 24,120,000 bytes", PaintAtomMask},
     {"images\\preatom", PNG, 50, 50, 0, 0, 0, "atoms", "50 x 50 so the cache is 24,120,000 bytes", PaintPreatom},
