@@ -255,9 +255,13 @@ bool MemoryImage::ConvertToPalette() {
 
 const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, uint32_t greenMask,
                                                 uint32_t blueMask) {
-    if (!nativeAlphaData.empty()) {
+    const std::array<uint32_t, 4> format = {uint32_t(bitCount), redMask, greenMask, blueMask};
+    if (!nativeAlphaData.empty() && nativeFormat == format) {
         return nativeAlphaData.data();
     }
+    // Made for another format (one image drawn onto screens of two depths): both copies go.
+    nativeAlphaData = {};
+    rlAdditiveData = {};
     if (bitCount != 16 && bitCount != 32) {
         return nullptr;
     }
@@ -285,6 +289,7 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
                      scaled[2][(p >> 16 & 0xFF) * a >> 8] | a << 24;
         }
     }
+    nativeFormat = format;
     return nativeAlphaData.data();
 }
 
@@ -312,12 +317,16 @@ const uint8_t* MemoryImage::GetRLAlphaData() {
 
 const uint8_t* MemoryImage::GetRLAdditiveData(int bitCount, uint32_t redMask, uint32_t greenMask,
                                               uint32_t blueMask) {
-    if (!rlAdditiveData.empty() || width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0) {
         return rlAdditiveData.data();
     }
+    // First, so that a copy made for another format takes its run table with it.
     const uint32_t* native = GetNativeAlphaData(bitCount, redMask, greenMask, blueMask);
     if (native == nullptr) {
         return nullptr;
+    }
+    if (!rlAdditiveData.empty()) {
+        return rlAdditiveData.data();
     }
     BuildRunTable(rlAdditiveData, width, height,
                   [&](int x, int y) { return (native[size_t(y) * width + x] & 0xFFFFFF) != 0 ? 1 : 0; });

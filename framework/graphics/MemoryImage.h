@@ -49,7 +49,7 @@ public:
                     bool fast) override;
 
     // The premultiplied display-format copy: per pixel the channels scaled into the masks, alpha in
-    // bits 24-31. Built once (PurgeNativeData rebuilds it for a new format); bit count 16 or 32.
+    // bits 24-31. Built once per format (asked for another, it is made again); bit count 16 or 32.
     virtual const uint32_t* GetNativeAlphaData(int bitCount, uint32_t redMask, uint32_t greenMask,
                                                uint32_t blueMask);
     // Per pixel the length of its run of equal class (alpha 0, 255, other) to the row end, max 255.
@@ -111,6 +111,7 @@ protected:
     std::vector<uint32_t> palette;
     std::vector<uint8_t> paletteIndices;
     std::vector<uint32_t> nativeAlphaData;
+    std::array<uint32_t, 4> nativeFormat{}; // bit count and masks nativeAlphaData was made for
     std::vector<uint8_t> rlAlphaData;
     std::vector<uint8_t> rlAdditiveData;
     bool hasTransparency = false;

@@ -236,6 +236,57 @@ TEST(DDImageTest, BlitsTintsAndAdditiveSaturation) {
     EXPECT_EQ(d.At(0, 0), Rgb565(0, 61, 0));
 }
 
+// One glyph drawn onto images of different depths (a font shared by a 16-bit and a 32-bit
+// screen, or the screen changing depth): its display-format copy must follow the destination's
+// format. Drawn first at another depth, a white glyph tinted red once came out red 0 instead of 252.
+TEST(DDImageTest, ASourceDrawnAtOneDepthDrawsTheSameAtAnother) {
+    const DisplayFormat* formats[] = {&DisplayFormat::RGB565(), &DisplayFormat::RGB555(),
+                                      &DisplayFormat::XRGB8888()};
+    const uint32_t glyph[] = {Px(255, 255, 255, 255), Px(255, 255, 255, 128), Px(255, 0, 0, 255), 0};
+    struct Draw {
+        Color tint;
+        int mode;
+    } draws[] = {
+        {Color(255, 0, 0), DRAWMODE_NORMAL},
+        {Color::White, DRAWMODE_NORMAL},
+        {Color(255, 128, 0, 200), DRAWMODE_ADDITIVE},
+        {Color::White, DRAWMODE_ADDITIVE},
+    };
+    // A freshly created image filled black, the glyph drawn onto it, read back.
+    auto drawOnto = [&](const DisplayFormat& f, MemoryImage& src, const Draw& draw) {
+        DisplayDevice device(f);
+        DDImage image(&device);
+        image.Create(4, 1);
+        Graphics g(&image);
+        g.SetColor(Color::Black);
+        g.FillRect(0, 0, 4, 1);
+        g.SetColorizeImages(true);
+        g.SetColor(draw.tint);
+        g.SetDrawMode(draw.mode);
+        g.DrawImage(&src, 0, 0);
+        const uint32_t* p = image.GetBits();
+        return std::vector<uint32_t>(p, p + 4);
+    };
+    for (const Draw& draw : draws) {
+        for (const DisplayFormat* first : formats) {
+            for (const DisplayFormat* then : formats) {
+                MemoryImage fresh, shared;
+                fresh.SetBits(glyph, 4, 1);
+                shared.SetBits(glyph, 4, 1);
+                (void)drawOnto(*first, shared, draw);
+                EXPECT_EQ(drawOnto(*then, shared, draw), drawOnto(*then, fresh, draw))
+                    << first->bitCount << "/" << first->redMask << " then " << then->bitCount << "/"
+                    << then->redMask << " tint " << draw.tint.red << "," << draw.tint.green << " mode "
+                    << draw.mode;
+            }
+        }
+    }
+    MemoryImage shared;
+    shared.SetBits(glyph, 4, 1);
+    (void)drawOnto(DisplayFormat::RGB565(), shared, draws[0]);
+    EXPECT_EQ(drawOnto(DisplayFormat::XRGB8888(), shared, draws[0])[0], Px(252, 0, 0, 255));
+}
+
 TEST(DDImageTest, RotatedBlitSamplesHalfWayAndNeedsAWhiteTint) {
     struct Case {
         const DisplayFormat& f;
