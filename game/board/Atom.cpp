@@ -78,7 +78,7 @@ bool Atom::PlaceAt(int cellX, int cellY, bool reorder) {
     x = cellX;
     y = cellY;
     field.cells[CellIndex(x, y)] = this;
-    CellPair centre = CellToPixel(x, y);
+    FieldPoint centre = CellToPixel(x, y);
     px = centre.x;
     py = centre.y;
     return true;
@@ -258,7 +258,7 @@ void Atom::Walk() {
         hasStep = true;
     }
     for (int k = 0; k < pathLength * 3 && hasStep; ++k) {
-        CellPair target = CellToPixel(currentStep.x, currentStep.y);
+        FieldPoint target = CellToPixel(currentStep.x, currentStep.y);
         int oldX = px;
         int oldY = py;
         px += (target.x > px) - (target.x < px);
@@ -285,8 +285,7 @@ void Atom::EndMove() {
     PlaceAt(x, y, true);
     field.AfterMove();
     field.AdvanceTurn(false);
-    CellPair centre = CellToPixel(x, y);
-    field.Effects().Starburst(centre.x, centre.y);
+    field.Effects().Starburst(CellToPixel(x, y));
 }
 
 void Atom::UpdatePreviewPath() {
@@ -312,7 +311,7 @@ void Atom::Replicate() {
     }
     static constexpr int NEIGHBOURS[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
                                              {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    CellPair empty[8];
+    GridCell empty[8];
     int count = 0;
     for (const auto& offset : NEIGHBOURS) {
         int nx = x + offset[0];
@@ -322,7 +321,7 @@ void Atom::Replicate() {
         }
     }
     if (count > 0) {
-        CellPair cell = empty[field.Random().Range(count)];
+        GridCell cell = empty[field.Random().Range(count)];
         Atom* child = field.CreateAtom(field.Random().Range(field.colorCount), true);
         child->special = SPECIAL_BIOHAZARD;
         child->replicateCountdown = 5;

@@ -207,8 +207,7 @@ void Board::UpdateLevelCompletion() {
         bool radiationBonus = !RealTime() && field->radiationRound;
         field->ClearGrid();
         if (radiationBonus) {
-            AddScore(FIELD_X + FIELD_WIDTH / 2, FIELD_Y + FIELD_HEIGHT / 2 - 100, progress.level * 100,
-                     {255, 255, 255, 255});
+            AddScore({FIELD_WIDTH / 2, FIELD_HEIGHT / 2 - 100}, progress.level * 100, {255, 255, 255, 255});
         }
         iceTurns = 0;
         etherTurns = 0;
@@ -268,12 +267,12 @@ void Board::SetTint(int red, int green, int blue) {
     tintBlue = static_cast<float>(blue) / 255;
 }
 
-void Board::AddScore(int x, int y, int points, AtomColor color) {
+void Board::AddScore(FieldPoint at, int points, AtomColor color) {
     if (host.ExpertMode()) {
         points *= 2;
     }
     score += points;
-    effects->FloatingScore(x, y, points, color);
+    effects->FloatingScore(at, points, color);
 }
 
 void Board::AddBombCharge(float amount) {

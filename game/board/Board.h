@@ -32,7 +32,8 @@ public:
     // The board's own tick (does nothing while paused).
     void Update();
 
-    void AddScore(int x, int y, int points, AtomColor color);
+    // Adds points (doubled in expert mode) and shows them floating up from `at`.
+    void AddScore(FieldPoint at, int points, AtomColor color);
     void AddBombCharge(float amount);
     // The bomb button's click; ignored unless the bomb is ready and there are atoms to destroy.
     void FireBomb();

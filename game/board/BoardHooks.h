@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/board/AtomKinds.h"
+#include "game/board/Coordinates.h"
 
 class Atom;
 class PlayField;
@@ -48,14 +49,15 @@ public:
 // The visible side of the rules: particles, effects, the vortex and the mascot. The board widget
 // and its effects fill these in; until then every request is ignored and atoms handed to the
 // vortex are deleted at once. An atom passed by reference is valid only during the call; copy
-// what an effect needs.
+// what an effect needs. Every position is in play-field pixels (an atom's px, py too); the widget
+// turns them into screen positions with BoardLayout.h.
 class BoardEffects {
 public:
     virtual ~BoardEffects() = default;
     // A moving atom leaves a trail image at its position.
     virtual void Trail(const Atom& /*atom*/) {}
-    // A move ended in the cell (play-field pixel centre px, py).
-    virtual void Starburst(int /*px*/, int /*py*/) {}
+    // A move ended in the cell whose centre is `centre`.
+    virtual void Starburst(FieldPoint /*centre*/) {}
     // A biohazard breathes out one spore.
     virtual void Spore(const Atom& /*atom*/) {}
     // The magnet moved the atom by one cell in direction (dx, dy).
@@ -64,18 +66,18 @@ public:
     virtual void BiohazardBurst(const Atom& /*atom*/) {}
     // The bomb destroyed the atom: explosion and debris at its position.
     virtual void BombBlast(const Atom& /*atom*/) {}
-    // A floating score text at screen position (x, y).
-    virtual void FloatingScore(int /*x*/, int /*y*/, int /*points*/, AtomColor /*color*/) {}
+    // A floating score text of `points` starting at `at`.
+    virtual void FloatingScore(FieldPoint /*at*/, int /*points*/, AtomColor /*color*/) {}
     // A biohazard spread from one atom to a new one.
     virtual void Spreading(const Atom& /*from*/, const Atom& /*to*/) {}
     virtual void Mascot(MascotLine /*line*/) {}
     // The mascot's reaction to the combo of a molecule check (before the combo is capped).
     virtual void MascotCombo(int /*combo*/) {}
     // Takes ownership of an atom leaving the game; it is already off the grid and out of the
-    // atom list, its position in screen coordinates.
+    // atom list, its position still in play-field pixels.
     virtual void TakeIntoVortex(Atom* atom);
-    // A press on the play field that selected nothing, in screen coordinates.
-    virtual void BoardPress(int /*x*/, int /*y*/) {}
+    // A press on the play field at `at` that selected nothing (the board's information panels).
+    virtual void BoardPress(FieldPoint /*at*/) {}
     // Runs at the end of every play-field tick (the tutorial hints hang here).
     virtual void FieldTicked(PlayField& /*field*/) {}
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/Coordinates.h"
+
 #include <array>
 
 class PlayField;
@@ -20,8 +22,8 @@ public:
     int alpha = 175;
     int fade = 1;
     bool lightsCells = true;
-    // The last tailCount positions, newest at tailHead - 1 (wrapping).
-    std::array<std::array<int, 2>, TAIL> tail{};
+    // The last tailCount positions in play-field pixels, newest at tailHead - 1 (wrapping).
+    std::array<FieldPoint, TAIL> tail{};
     int tailHead = 0;
     int tailCount = 0;
 

@@ -185,7 +185,7 @@ void PlayField::SetUpFixedLevel(int level) {
     biohazardChance = 0;
     switch (level) {
     case 1:
-        for (const auto& cell : {CellPair{4, 3}, CellPair{5, 3}, CellPair{5, 4}, CellPair{1, 5}}) {
+        for (const auto& cell : {GridCell{4, 3}, GridCell{5, 3}, GridCell{5, 4}, GridCell{1, 5}}) {
             PlaceFixed(0, cell.x, cell.y, true);
         }
         board.Bonus().SetThreshold(1000);
@@ -211,27 +211,27 @@ void PlayField::SetUpFixedLevel(int level) {
         biohazardChance = 100;
         PlaceFixed(0, 4, 4, true);
         biohazardChance = 0;
-        for (const auto& cell : {CellPair{4, 6}, CellPair{4, 2}, CellPair{6, 4}, CellPair{2, 4}}) {
+        for (const auto& cell : {GridCell{4, 6}, GridCell{4, 2}, GridCell{6, 4}, GridCell{2, 4}}) {
             PlaceFixed(0, cell.x, cell.y, true);
         }
-        for (const auto& cell : {CellPair{1, 1}, CellPair{1, 7}, CellPair{7, 1}, CellPair{7, 7}}) {
+        for (const auto& cell : {GridCell{1, 1}, GridCell{1, 7}, GridCell{7, 1}, GridCell{7, 7}}) {
             PlaceFixed(2, cell.x, cell.y, true);
         }
-        for (const auto& cell : {CellPair{2, 2}, CellPair{2, 6}, CellPair{6, 2}, CellPair{6, 6}}) {
+        for (const auto& cell : {GridCell{2, 2}, GridCell{2, 6}, GridCell{6, 2}, GridCell{6, 6}}) {
             PlaceFixed(1, cell.x, cell.y, false);
         }
         break;
     case 4:
         chromiumChance = 100;
-        for (const auto& cell : {CellPair{3, 3}, CellPair{4, 3}, CellPair{5, 3}, CellPair{3, 4},
-                                 CellPair{4, 4}, CellPair{5, 4}}) {
+        for (const auto& cell : {GridCell{3, 3}, GridCell{4, 3}, GridCell{5, 3}, GridCell{3, 4},
+                                 GridCell{4, 4}, GridCell{5, 4}}) {
             PlaceFixed(Random().Range(5), cell.x, cell.y, true);
         }
         chromiumChance = 0;
-        for (const auto& cell : {CellPair{1, 1}, CellPair{7, 1}, CellPair{1, 6}, CellPair{7, 6}}) {
+        for (const auto& cell : {GridCell{1, 1}, GridCell{7, 1}, GridCell{1, 6}, GridCell{7, 6}}) {
             PlaceFixed(Random().Range(5), cell.x, cell.y, true);
         }
-        for (const auto& cell : {CellPair{4, 1}, CellPair{4, 6}, CellPair{4, 0}}) {
+        for (const auto& cell : {GridCell{4, 1}, GridCell{4, 6}, GridCell{4, 0}}) {
             PlaceFixed(Random().Range(5), cell.x, cell.y, false);
         }
         break;

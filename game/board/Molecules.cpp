@@ -44,7 +44,7 @@ bool PlayField::CheckMolecules() {
                     board.progress.Add(amount, combo);
                 }
                 ++moleculesMade;
-                board.AddScore(moleculeCentreX, moleculeCentreY, 80 * combo, moleculeColor);
+                board.AddScore(moleculeCentre, 80 * combo, moleculeColor);
             }
         }
     }
@@ -96,7 +96,7 @@ int PlayField::RemoveMolecule(int x0, int y0, int x1, int y1) {
             atoms.Remove(atom);
             atom->dissolveTicks = 50;
             group->Append(atom);
-            CellPair centre = CellToPixel(x, y);
+            FieldPoint centre = CellToPixel(x, y);
             sumX += centre.x;
             sumY += centre.y;
         }
@@ -107,8 +107,7 @@ int PlayField::RemoveMolecule(int x0, int y0, int x1, int y1) {
         return 0;
     }
     dissolving.push_back(group);
-    moleculeCentreX = sumX / count + FIELD_X;
-    moleculeCentreY = sumY / count + FIELD_Y;
+    moleculeCentre = {sumX / count, sumY / count};
     moleculeColor = {red / count, green / count, blue / count, moleculeColor.alpha};
     return count;
 }

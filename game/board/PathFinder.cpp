@@ -252,7 +252,7 @@ void PathFinder::BuildSegments(int fromX, int fromY) {
     int y = fromY;
     int lastMotion = -1;
     for (int t = 0; t <= bestTurnCount; ++t) {
-        CellPair turn = bestTurns[static_cast<size_t>(t)];
+        GridCell turn = bestTurns[static_cast<size_t>(t)];
         while (x != turn.x || y != turn.y) {
             int motion;
             if (turn.x != x) {

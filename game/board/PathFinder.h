@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/Coordinates.h"
+
 #include <array>
 #include <vector>
 
@@ -28,12 +30,6 @@ struct RouteSegment {
     bool operator==(const RouteSegment&) const = default;
 };
 
-// A grid cell by column and row.
-struct CellPair {
-    int x = 0;
-    int y = 0;
-};
-
 // Finds the cheapest route along rows and columns through free cells; a route costs one per cell
 // entered plus one per straight segment, so straight routes beat routes with turns.
 class PathFinder {
@@ -53,7 +49,7 @@ public:
     void ClearPreview() { preview.clear(); }
 
     std::vector<RouteSegment> preview;
-    std::array<CellPair, MAX_TURNS + 1> bestTurns{};
+    std::array<GridCell, MAX_TURNS + 1> bestTurns{};
     std::array<int, 72> cost{};
     int bestTurnCount = -1;
     int bestCost = 100000;
@@ -68,7 +64,7 @@ private:
     void BuildSegments(int fromX, int fromY);
 
     PlayField& field;
-    std::array<CellPair, MAX_TURNS + 1> turns{};
+    std::array<GridCell, MAX_TURNS + 1> turns{};
     int destX = 0, destY = 0;
     bool wantTurns = false;
     int maxTurns = 0;

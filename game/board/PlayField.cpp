@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <bit>
 
-CellPair PixelToCell(int px, int py) {
-    // Floor division, so that a point just left of or above the field is not taken for column or
-    // row 0.
-    auto cell = [](int v) { return v >= 0 ? v / CELL_SIZE : -((-v + CELL_SIZE - 1) / CELL_SIZE); };
-    return {cell(px), cell(py)};
-}
-
 PlayField::PlayField(Board& board) : pathFinder(*this), board(board) {}
 
 PlayField::~PlayField() {
@@ -116,8 +109,6 @@ void PlayField::SendToVortex(Atom* atom) {
     }
     ForgetAtom(atom);
     atom->moving = false;
-    atom->px += FIELD_X;
-    atom->py += FIELD_Y;
     atom->Detach();
     Effects().TakeIntoVortex(atom);
 }
@@ -161,7 +152,7 @@ void PlayField::MouseMoved(int x, int y, bool refresh) {
         return;
     }
     pathFinder.ClearPreview();
-    CellPair cell = PixelToCell(x, y);
+    GridCell cell = PixelToCell(x, y);
     hoverX = cell.x;
     hoverY = cell.y;
     mouseX = x;
@@ -203,13 +194,13 @@ void PlayField::OnMouseDown(int x, int y, int clickCount) {
     }
     SelectAt(x, y);
     if (selected == nullptr) {
-        Effects().BoardPress(x + FIELD_X, y + FIELD_Y);
+        Effects().BoardPress({x, y});
     }
 }
 
 void PlayField::SelectAt(int x, int y) {
     pathFinder.ClearPreview();
-    CellPair cell = PixelToCell(x, y);
+    GridCell cell = PixelToCell(x, y);
     Atom* atom = AtomAt(cell.x, cell.y);
     if (atom == nullptr || atom == selected || !atom->IsReal()) {
         ClearSelection();
@@ -218,7 +209,7 @@ void PlayField::SelectAt(int x, int y) {
     selected = atom;
     atoms.Remove(atom);
     atoms.Append(atom);
-    CellPair centre = CellToPixel(cell.x, cell.y);
+    FieldPoint centre = CellToPixel(cell.x, cell.y);
     highlightX = centre.x;
     highlightY = centre.y;
     highlightAlpha = 0;

@@ -2,6 +2,7 @@
 
 #include "game/board/Atom.h"
 #include "game/board/AtomKinds.h"
+#include "game/board/Coordinates.h"
 #include "game/board/GridSpark.h"
 #include "game/board/PathFinder.h"
 #include "game/board/PointerList.h"
@@ -14,34 +15,11 @@ class BoardEffects;
 class GameHost;
 class RandomSource;
 
-constexpr int GRID_COLUMNS = 9;
-constexpr int GRID_ROWS = 8;
-constexpr int GRID_CELLS = GRID_COLUMNS * GRID_ROWS;
-constexpr int CELL_SIZE = 50;
-constexpr int FIELD_X = 165;
-constexpr int FIELD_Y = 40;
-constexpr int FIELD_WIDTH = 450;
-constexpr int FIELD_HEIGHT = 400;
-
 // Cell light values the rules set.
 constexpr int LIGHT_FULL = 255;
 constexpr int LIGHT_LEVEL_PREPARED = -100000;
 constexpr int LIGHT_CLEARED = -1000000;
 constexpr int LIGHT_LEFT_FOR_VORTEX = -50;
-
-// Cell arrays are column-major: index = x * 8 + y.
-[[nodiscard]] constexpr int CellIndex(int x, int y) {
-    return x * GRID_ROWS + y;
-}
-[[nodiscard]] constexpr bool InsideGrid(int x, int y) {
-    return x >= 0 && x < GRID_COLUMNS && y >= 0 && y < GRID_ROWS;
-}
-// The centre of a cell in play-field pixels.
-[[nodiscard]] constexpr CellPair CellToPixel(int x, int y) {
-    return {CELL_SIZE * x + CELL_SIZE / 2, CELL_SIZE * y + CELL_SIZE / 2};
-}
-// The cell holding a play-field pixel; points left of or above the field give negative cells.
-[[nodiscard]] CellPair PixelToCell(int px, int py);
 
 using AtomGroup = PointerList<Atom>;
 
@@ -154,7 +132,7 @@ public:
     int biggestCombo = 0;
     int bonusMade = 0;
     int bonusUpgraded = 0;
-    int moleculeCentreX = 0, moleculeCentreY = 0;
+    FieldPoint moleculeCentre;
     AtomColor moleculeColor;
     bool allOnHotspots = false;
     std::vector<AtomGroup*> dissolving;

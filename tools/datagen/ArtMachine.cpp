@@ -1,6 +1,8 @@
 #include "tools/datagen/Art.h"
 #include "tools/datagen/Dsp.h"
 
+#include "game/board/BoardLayout.h"
+
 #include <cmath>
 
 namespace Datagen {
@@ -87,7 +89,7 @@ Canvas PaintAtomicRim() {
             return Rgba{0.35f + 0.5f * k, 0.37f + 0.5f * k, 0.42f + 0.5f * k, 1.0f};
         });
     // The rim of the grid: a dark bevel that drops into the funnel below.
-    Sdf hole = RoundBox(165, 40, 450, 400, 6);
+    Sdf hole = RoundBox(FIELD_X, FIELD_Y, FIELD_WIDTH, FIELD_HEIGHT, 6);
     c.Glow(Ring(hole, 0.5f), Rgba{0, 0, 0, 0.6f}, 5.0f);
     c.Shape(Ring(RoundBox(162, 37, 456, 406, 8), 2.0f), Rgb(90, 94, 104));
     c.Shape(Ring(RoundBox(161, 36, 458, 408, 9), 0.7f), Rgb(230, 232, 240));

@@ -2,6 +2,7 @@
 #include "tools/datagen/Generators.h"
 
 #include "framework/graphics/ImageFile.h"
+#include "game/board/BoardLayout.h"
 
 #include <jpeglib.h>
 
@@ -277,41 +278,45 @@ bool WriteMockUps(Output& out, const std::vector<std::pair<const ImageEntry*, Ca
     Canvas board(640, 480);
     board.Fill(Rgb(20, 10, 40));
     board.Glow(Circle(390, 240, 40), Rgba{0.5f, 0.3f, 0.9f, 0.5f}, 120.0f);
-    for (int x = 0; x < 9; ++x)
-        for (int y = 0; y < 8; ++y)
-            board.FillRect(165 + 50 * x, 40 + 50 * y, 50, 50,
+    for (int x = 0; x < GRID_COLUMNS; ++x)
+        for (int y = 0; y < GRID_ROWS; ++y)
+            board.FillRect(FIELD_X + CELL_SIZE * x, FIELD_Y + CELL_SIZE * y, CELL_SIZE, CELL_SIZE,
                            Rgba{0.3f, 0.4f, 0.6f, (x + y) % 2 ? 0.25f : 0.15f});
     const Canvas& atoms = get("images\\atoms");
     const int demo[8][3] = {{0, 1, 0}, {1, 1, 1},  {2, 4, 3},  {4, 2, 5},
                             {5, 6, 2}, {11, 7, 6}, {12, 3, 1}, {21, 8, 7}};
     for (auto [kind, x, y] : demo)
-        board.Draw(Cel(atoms, 55, 55, 3 * kind + 1), 165 + 50 * x - 2, 40 + 50 * y - 1);
-    board.Draw(get("images\\atomicrim"), 0, 0);
-    board.Draw(get("images\\atomicmachine(levelmeter)"), 165, 0);
+        board.Draw(Cel(atoms, 55, 55, 3 * kind + 1), FIELD_X + CELL_SIZE * x - 2,
+                   FIELD_Y + CELL_SIZE * y - 1);
+    auto place = [&](const Canvas& piece, Kivo::Point at) { board.Draw(piece, at.x, at.y); };
+    place(get("images\\atomicrim"), RIM_AT);
+    place(get("images\\atomicmachine(levelmeter)"), METER_STRIP_AT);
     board.FillRect(217, 18, 80, 8, Rgb(100, 255, 100));
     board.FillRect(217, 26, 80, 6, Rgb(150, 255, 150));
-    board.Draw(get("images\\geigerglow"), 349, 8, 0.5f);
-    board.Line(389, 60, 389 - 20, 60 - 18, 1.5f, Rgb(255, 40, 40));
-    board.Draw(get("images\\atomicmachine(score)"), 0, 0);
-    board.TextCentred(FONT_MONO_BOLD, 24, 65, 65, "12340", Rgb(0, 255, 0));
+    board.Draw(get("images\\geigerglow"), GEIGER_GLOW_AT.x, GEIGER_GLOW_AT.y, 0.5f);
+    board.Line(GEIGER_CENTRE.x, GEIGER_CENTRE.y, GEIGER_CENTRE.x - 20, GEIGER_CENTRE.y - 18, 1.5f,
+               Rgb(255, 40, 40));
+    place(get("images\\atomicmachine(score)"), SCORE_HOUSING_AT);
+    board.TextCentred(FONT_MONO_BOLD, 24, SCORE_TEXT_CENTRE.x, SCORE_TEXT_CENTRE.y, "12340", Rgb(0, 255, 0));
     const Canvas& digits = get("images\\levelnumbers");
-    board.Draw(Cel(digits, 12, 19, 10), 125, 56);
-    board.Draw(Cel(digits, 12, 19, 17), 137, 56);
-    board.Draw(get("images\\levelandscore"), 0, 0);
-    board.Draw(get("images\\bonusframe"), 0, 106);
-    board.Draw(get("images\\atomicmachine(zandormonitor)"), 5, 250);
-    board.Draw(get("images\\coat"), 15, 384);
-    board.Draw(Cel(get("images\\smallzandorhead"), 112, 123, 7), 24, 298);
+    place(Cel(digits, LEVEL_DIGIT_WIDTH, 19, 10), LEVEL_DIGITS_AT);
+    place(Cel(digits, LEVEL_DIGIT_WIDTH, 19, 17), {LEVEL_DIGITS_AT.x + LEVEL_DIGIT_WIDTH, LEVEL_DIGITS_AT.y});
+    place(get("images\\levelandscore"), SCORE_HOUSING_AT);
+    place(get("images\\bonusframe"), BONUS_FRAME_AT);
+    place(get("images\\atomicmachine(zandormonitor)"), MASCOT_MONITOR_AT);
+    place(get("images\\coat"), MASCOT_COAT_AT);
+    place(Cel(get("images\\smallzandorhead"), 112, 123, 7), MASCOT_HEAD_AT);
     const Canvas& buttons = get("images\\sidebarbuttons");
-    board.Draw(Cel(buttons, 100, 32, 3), 22, 254);
-    board.Draw(Cel(buttons, 100, 32, 0), 22, 448);
-    board.Draw(get("images\\atomicmachine(bomber)"), 165, 400);
-    board.Draw(Cel(get("images\\atomicmachine(buttonsequence)"), 68, 43, 10), 356, 427);
-    board.Draw(Cel(get("images\\atomicmachine(bombercap)"), 94, 93, 12), 343, 394);
-    board.Draw(get("images\\atomicmachine(bombermeter)"), 212, 440);
+    place(Cel(buttons, 100, 32, 3), {OPTIONS_BUTTON_BOUNDS.x, OPTIONS_BUTTON_BOUNDS.y});
+    place(Cel(buttons, 100, 32, 0), {MENU_BUTTON_BOUNDS.x, MENU_BUTTON_BOUNDS.y});
+    place(get("images\\atomicmachine(bomber)"), BOMB_PANEL_AT);
+    place(Cel(get("images\\atomicmachine(buttonsequence)"), 68, 43, 10),
+          {BOMB_BUTTON_BOUNDS.x, BOMB_BUTTON_BOUNDS.y});
+    place(Cel(get("images\\atomicmachine(bombercap)"), 94, 93, 12), BOMB_CAP_AT);
+    place(get("images\\atomicmachine(bombermeter)"), {BOMB_BAR_LEFT_REGION.x, BOMB_BAR_LEFT_REGION.y});
     const Canvas& lights = get("images\\toplights");
-    board.Draw(Cel(lights, 17, 34, 1), 196, 4);
-    board.Draw(Cel(lights, 17, 34, 0), 575, 4);
+    place(Cel(lights, 17, 34, 1), METER_LIGHT_LEFT_AT);
+    place(Cel(lights, 17, 34, 0), METER_LIGHT_RIGHT_AT);
     if (!WritePng(out, "images/mockup-board.png", board.Pixels(), 640, 480, true))
         return false;
 

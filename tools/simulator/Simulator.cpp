@@ -135,8 +135,8 @@ private:
     }
 
     static bool TryMove(PlayField& field, const Candidate& move) {
-        CellPair from = CellToPixel(move.fromX, move.fromY);
-        CellPair to = CellToPixel(move.toX, move.toY);
+        FieldPoint from = CellToPixel(move.fromX, move.fromY);
+        FieldPoint to = CellToPixel(move.toX, move.toY);
         field.ClearSelection();
         field.OnMouseMove(from.x, from.y);
         field.OnMouseDown(from.x, from.y, 1);

@@ -23,8 +23,8 @@ void Put(PlayField& field, int x, int y) {
     atom->arriving = false;
 }
 
-void RunPreview(benchmark::State& state, const std::vector<std::string>& rows, CellPair to,
-                CellPair from = {0, 0}) {
+void RunPreview(benchmark::State& state, const std::vector<std::string>& rows, GridCell to,
+                GridCell from = {0, 0}) {
     BenchHost host;
     Board board(host);
     PlayField& field = board.Field();

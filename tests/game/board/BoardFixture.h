@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/board/Atom.h"
 #include "game/board/Board.h"
 #include "game/board/RandomSource.h"
 
@@ -47,16 +48,22 @@ public:
     void MascotCombo(int combo) override { combos.push_back(combo); }
     void TakeIntoVortex(Atom* atom) override {
         ++vortexAtoms;
+        vortexAt.push_back({atom->px, atom->py});
         delete atom;
     }
-    void FloatingScore(int, int, int points, AtomColor) override { floating.push_back(points); }
-    void BoardPress(int x, int y) override { presses.push_back({x, y}); }
+    void FloatingScore(FieldPoint at, int points, AtomColor) override {
+        floating.push_back(points);
+        floatingAt.push_back(at);
+    }
+    void BoardPress(FieldPoint at) override { presses.push_back(at); }
 
     std::vector<MascotLine> mascot;
     std::vector<int> combos;
     std::vector<int> floating;
-    std::vector<CellPair> presses;
+    std::vector<FieldPoint> floatingAt;
+    std::vector<FieldPoint> presses;
     int vortexAtoms = 0;
+    std::vector<FieldPoint> vortexAt;
 };
 
 // A board with an empty, fully lit grid and no level running; atoms are put in by hand.
@@ -115,14 +122,14 @@ protected:
     }
 
     // Centre of a cell in play-field pixels.
-    static CellPair Centre(int x, int y) { return CellToPixel(x, y); }
+    static FieldPoint Centre(int x, int y) { return CellToPixel(x, y); }
 
     void Click(int x, int y, int count = 1) {
-        CellPair c = Centre(x, y);
+        FieldPoint c = Centre(x, y);
         field().OnMouseDown(c.x, c.y, count);
     }
     void Hover(int x, int y) {
-        CellPair c = Centre(x, y);
+        FieldPoint c = Centre(x, y);
         field().OnMouseMove(c.x, c.y);
     }
     void Ticks(int n) {

@@ -25,7 +25,7 @@ TEST(Grid, PixelToCellAtTheBorders) {
         {-1, 10, -1, 0, false}, {10, -50, 0, -1, false}, {-51, 0, -2, 0, false},
     };
     for (const Case& c : cases) {
-        CellPair cell = PixelToCell(c.px, c.py);
+        GridCell cell = PixelToCell(c.px, c.py);
         EXPECT_EQ(cell.x, c.x) << c.px;
         EXPECT_EQ(cell.y, c.y) << c.py;
         EXPECT_EQ(InsideGrid(cell.x, cell.y), c.inside) << c.px << "," << c.py;

@@ -152,6 +152,10 @@ TEST_F(MoleculesTest, DissolvingAtomsShakeForFiftyTicksThenLeave) {
     EXPECT_EQ(effects.vortexAtoms, 3);
     EXPECT_EQ(host.CountSound("sounds\\nukeblast"), 1);
     EXPECT_EQ(field().Light(1, 0), -50);
+    // The score floats up from the molecule's centre and the atoms reach the vortex where they
+    // were, all in play-field pixels.
+    EXPECT_EQ(effects.floatingAt, (std::vector<FieldPoint>{{50, 50}}));
+    EXPECT_EQ(effects.vortexAt, (std::vector<FieldPoint>{{75, 25}, {25, 75}, {75, 75}}));
 }
 
 TEST_F(MoleculesTest, ComboSevenScoresAtEightAndStaysAtSeven) {

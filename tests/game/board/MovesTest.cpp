@@ -174,9 +174,9 @@ TEST_F(MouseTest, PressesThatLeaveNothingSelected) {
         EXPECT_EQ(field().selected, nullptr) << c.what;
         EXPECT_TRUE(atom->onGrid) << c.what;
     }
-    // Presses that selected nothing reach the board, in screen coordinates.
+    // Presses that selected nothing reach the board where they were made.
     ASSERT_FALSE(effects.presses.empty());
-    EXPECT_EQ(effects.presses.front().x, 4 * 50 + 25 + FIELD_X);
+    EXPECT_EQ(effects.presses.front(), Centre(4, 4));
 }
 
 TEST_F(MouseTest, ReleaseOutsideTheFieldDropsTheSelection) {
@@ -319,8 +319,8 @@ struct ReferenceSearch {
     const PlayField& field;
     int destX, destY;
     int cost[72];
-    CellPair turns[51];
-    CellPair best[51];
+    GridCell turns[51];
+    GridCell best[51];
     int bestCount = -1;
     int bestCost = 100000;
 

@@ -1,0 +1,39 @@
+#include "game/board/BoardLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BoardLayoutTest, FieldPointsAndScreenPointsConvertBothWays) {
+    EXPECT_EQ(FieldToScreen({0, 0}), Kivo::Point(FIELD_X, FIELD_Y));
+    EXPECT_EQ(FieldToScreen(CellToPixel(8, 7)), Kivo::Point(165 + 425, 40 + 375));
+    // A screen point just above and left of the field is outside the grid, not in cell (0, 0).
+    FieldPoint outside = ScreenToField({164, 39});
+    EXPECT_EQ(outside, (FieldPoint{-1, -1}));
+    EXPECT_EQ(PixelToCell(outside.x, outside.y), (GridCell{-1, -1}));
+}
+
+TEST(BoardLayoutTest, RegionsHoldTheirLastPixelAndNoMore) {
+    struct Case {
+        const char* what;
+        Kivo::Rect region;
+        Kivo::Point first, last;
+    };
+    const Case cases[] = {
+        {"geiger counter", GEIGER_REGION, {358, 11}, {418, 55}},
+        {"molecule meter", METER_REGION, {216, 16}, {571, 34}},
+        {"mascot's monitor", MASCOT_MONITOR_REGION, {26, 305}, {133, 436}},
+        {"left bomb bar", BOMB_BAR_LEFT_REGION, {212, 440}, {343, 459}},
+        {"right bomb bar", BOMB_BAR_RIGHT_REGION, {437, 440}, {568, 459}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(InRegion(c.region, c.first)) << c.what;
+        EXPECT_TRUE(InRegion(c.region, c.last)) << c.what;
+        EXPECT_FALSE(InRegion(c.region, {c.first.x - 1, c.first.y})) << c.what;
+        EXPECT_FALSE(InRegion(c.region, {c.first.x, c.first.y - 1})) << c.what;
+        EXPECT_FALSE(InRegion(c.region, {c.last.x + 1, c.last.y})) << c.what;
+        EXPECT_FALSE(InRegion(c.region, {c.last.x, c.last.y + 1})) << c.what;
+    }
+}
+
+} // namespace
