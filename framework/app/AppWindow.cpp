@@ -170,6 +170,7 @@ void KivoApp::CreateMainWindow() {
             return;
         }
         sdlVideo = true;
+        headlessVideo = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
         arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
         dragCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_SIZEALL);
@@ -300,6 +301,7 @@ void KivoApp::HandleEvent(const SDL_Event& event) {
         int fx = 0;
         int fy = 0;
         WindowToFrame(event.motion.x, event.motion.y, fx, fy);
+        NotePointer(fx, fy);
         const int32_t held = ((event.motion.state & SDL_BUTTON_LMASK) != 0 ? MK_LBUTTON : 0) |
                              ((event.motion.state & SDL_BUTTON_RMASK) != 0 ? MK_RBUTTON : 0);
         Post(MessageType::MouseMove, held, fx, fy);
@@ -401,6 +403,7 @@ void KivoApp::HandleMouseButton(const SDL_Event& event, bool down) {
     int fx = 0;
     int fy = 0;
     WindowToFrame(event.button.x, event.button.y, fx, fy);
+    NotePointer(fx, fy);
     // SDL counts clicks on; the desktop convention alternates single and double.
     const bool dbl = event.button.clicks % 2 == 0;
     if (event.button.button == SDL_BUTTON_LEFT) {
@@ -534,16 +537,32 @@ void KivoApp::HandleTimer() {
     }
 }
 
+void KivoApp::NotePointer(int fx, int fy) {
+    pointerSeen = true;
+    pointerX = fx;
+    pointerY = fy;
+}
+
 bool KivoApp::IsMouseInsideFrame() {
-    if (mainWindow == nullptr || SDL_GetMouseFocus() != mainWindow) {
+    if (mainWindow == nullptr) {
         return false;
     }
-    int wx = 0;
-    int wy = 0;
-    SDL_GetMouseState(&wx, &wy);
-    int fx = 0;
-    int fy = 0;
-    WindowToFrame(wx, wy, fx, fy);
+    int fx = pointerX;
+    int fy = pointerY;
+    if (headlessVideo) {
+        // Such a driver never gives the window the mouse focus, so only the events tell.
+        if (!pointerSeen) {
+            return false;
+        }
+    } else {
+        if (SDL_GetMouseFocus() != mainWindow) {
+            return false;
+        }
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        WindowToFrame(wx, wy, fx, fy);
+    }
     return fx >= 0 && fx < width && fy >= 0 && fy < height;
 }
 

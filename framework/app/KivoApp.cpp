@@ -130,31 +130,49 @@ void KivoApp::CreateSoundManager() {
 }
 
 void KivoApp::Run() {
-    if (isShutDown) {
+    if (!BeginRun()) {
         return;
+    }
+    while (RunPass()) {
+    }
+    EndRun();
+}
+
+bool KivoApp::BeginRun() {
+    if (isShutDown) {
+        return false;
     }
     StartLoadingThread();
     if (mainWindow != nullptr) {
         SDL_ShowWindow(mainWindow);
         SDL_RaiseWindow(mainWindow);
     }
-    int passCount = 0;
-    const uint32_t start = Now();
+    passCount = 0;
+    runStart = Now();
     running = true;
-    updateTime = start;
-    while (!isShutDown) {
-        PumpEvents();
-        ProcessMessages();
-        if (isShutDown) {
-            break;
-        }
-        ++passCount;
-        ProcessFrame();
+    updateTime = runStart;
+    return true;
+}
+
+bool KivoApp::RunPass() {
+    if (isShutDown) {
+        return false;
     }
+    PumpEvents();
+    ProcessMessages();
+    if (isShutDown) {
+        return false;
+    }
+    ++passCount;
+    ProcessFrame();
+    return !isShutDown;
+}
+
+void KivoApp::EndRun() {
     DeleteDeferredWidgets();
     running = false;
     WaitForLoadingThread();
-    WriteStatistics(start, passCount);
+    WriteStatistics(runStart, passCount);
 }
 
 void KivoApp::WriteStatistics(uint32_t start, int passCount) {

@@ -102,6 +102,13 @@ public:
     virtual void OnGotFocus() {}
     virtual void OnLostFocus() {}
 
+    // Run in three stages, for a caller that steps the loop itself (the headless test driver).
+    // BeginRun starts the loading thread and shows the window; false when already shut down.
+    bool BeginRun();
+    // Handles the waiting window events, then one frame step; false once shut down.
+    bool RunPass();
+    // Deletes the deferred widgets, waits for the loading thread and writes the statistics.
+    void EndRun();
     void SetCursorMode(int mode);
     // Makes the hand and dragging system cursors from the program's own images (hot spot at the
     // image centre); a missing or unusable image keeps the desktop's cursor for that mode.
@@ -221,6 +228,7 @@ private:
     void CreateSoundManager();
     void SetThreadPriorityAboveNormal(bool above);
     void HandleMouseButton(const SDL_Event& event, bool down);
+    void NotePointer(int fx, int fy);
     void HandleKey(const SDL_Event& event, bool down);
     void HandleWindowEvent(const SDL_Event& event);
     void Post(MessageType type, int32_t wParam = 0, int32_t x = 0, int32_t y = 0);
@@ -232,6 +240,8 @@ private:
     std::function<uint32_t()> clock;
     std::function<void(uint32_t)> sleeper;
     std::thread loadingThread;
+    uint32_t runStart = 0;
+    int passCount = 0;
     double appliedSfxVolume = 0;
     double appliedMusicVolume = 0;
     bool timerRunning = false;
@@ -239,6 +249,12 @@ private:
     int windowWidth = 640;
     int windowHeight = 480;
     bool sdlVideo = false;
+    // A video driver without a pointer of its own (dummy, offscreen): the pointer is wherever the
+    // last mouse event put it.
+    bool headlessVideo = false;
+    bool pointerSeen = false;
+    int pointerX = 0;
+    int pointerY = 0;
     SDL_Cursor* arrowCursor = nullptr;
     SDL_Cursor* textCursor = nullptr;
     std::string fallbackClipboard;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Kivo {
 
@@ -100,6 +101,31 @@ void DDInterface::ReleaseDevice() {
 
 DisplaySurface* DDInterface::GetFrameSurface() const {
     return screenInVideoMemory && backBuffer != nullptr ? backBuffer.get() : drawingSurface.get();
+}
+
+std::vector<uint32_t> DDInterface::CopyFramePixels() const {
+    DisplaySurface* frame = GetFrameSurface();
+    if (frame == nullptr || frame->IsLost() || frame->GetPixels() == nullptr) {
+        return {};
+    }
+    const DisplayFormat& f = GetDisplayFormat();
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = frame->Row(y);
+        for (int x = 0; x < width; ++x) {
+            uint32_t value = 0;
+            if (f.bitCount == 16) {
+                uint16_t v16 = 0;
+                std::memcpy(&v16, row + x * 2, 2);
+                value = v16;
+            } else {
+                std::memcpy(&value, row + x * 4, 4);
+            }
+            pixels.push_back(f.ReadBack(value));
+        }
+    }
+    return pixels;
 }
 
 bool DDInterface::Present() {

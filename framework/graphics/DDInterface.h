@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -72,6 +73,9 @@ public:
     SDL_Renderer* GetRenderer() const { return renderer; }
     // The buffer Present uploads (the back buffer while the screen is in video memory).
     DisplaySurface* GetFrameSurface() const;
+    // That buffer's pixels as framework pixels with alpha 255, row by row (screenshots, tests);
+    // empty when there is no buffer or it is lost.
+    [[nodiscard]] std::vector<uint32_t> CopyFramePixels() const;
 
 private:
     [[nodiscard]] int CreateRenderer();
