@@ -8,6 +8,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+// Needs the two above first.
+#include <fontconfig/fcfreetype.h>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
@@ -66,6 +68,33 @@ std::string PatternString(FcPattern* pattern, const char* object) {
     return reinterpret_cast<const char*>(value);
 }
 
+// A face may answer to several family names ("DejaVu Sans" and "DejaVu Sans Condensed").
+bool HasFamily(FcPattern* pattern, const std::string& family) {
+    FcChar8* value = nullptr;
+    for (int n = 0; FcPatternGetString(pattern, FC_FAMILY, n, &value) == FcResultMatch; ++n) {
+        if (value != nullptr && EqualsIgnoringCase(family, reinterpret_cast<const char*>(value)))
+            return true;
+    }
+    return false;
+}
+
+// The configuration reports a face without the asked style as bold or oblique when it wants them
+// made synthetically, so the style is read from the face file itself.
+void ReadOwnStyle(SysFontMatch& match) {
+    int count = 0;
+    FcPattern* own = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(match.file.c_str()),
+                                     static_cast<unsigned>(match.index), nullptr, &count);
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    if (own != nullptr) {
+        FcPatternGetInteger(own, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(own, FC_SLANT, 0, &slant);
+        FcPatternDestroy(own);
+    }
+    match.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    match.italic = slant != FC_SLANT_ROMAN;
+}
+
 // Points to pixels the way the platform's MulDiv does: rounded to the nearest integer.
 int PixelHeight(int pointSize) {
     return static_cast<int>(std::lround(pointSize * double(DOTS_PER_INCH) / 72.0));
@@ -103,16 +132,14 @@ bool MatchSystemFace(const std::string& faceName, bool bold, bool italic, SysFon
     match.family = PatternString(found, FC_FAMILY);
     match.style = PatternString(found, FC_STYLE);
     int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(found, FC_INDEX, 0, &index);
-    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(found, FC_SLANT, 0, &slant);
     match.index = index;
-    match.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    match.italic = slant != FC_SLANT_ROMAN;
+    match.namedFamily = HasFamily(found, faceName);
     FcPatternDestroy(found);
-    return !match.file.empty();
+    if (match.file.empty())
+        return false;
+    ReadOwnStyle(match);
+    return true;
 }
 
 SysFont::SysFont(const std::string& faceName, int pointSize, int charSet, bool bold, bool italic,

@@ -20,6 +20,9 @@ struct SysFontMatch {
     // Whether the face itself is bold or slanted; otherwise those styles are made synthetically.
     bool bold = false;
     bool italic = false;
+    // Whether the face answers to the asked family name itself; false when fontconfig offered
+    // a substitute, and always for the generic names.
+    bool namedFamily = false;
 };
 [[nodiscard]] bool MatchSystemFace(const std::string& faceName, bool bold, bool italic, SysFontMatch& match);
 

@@ -26,7 +26,7 @@ void OrbitAtom(Canvas& c, float cx, float cy, float r, Rgba ring, float width) {
 }
 
 // Letters with a dark outline and a soft shadow (bold words on the board and screens).
-void OutlinedText(Canvas& c, const std::string& font, float size, float cx, float baseline,
+void OutlinedText(Canvas& c, const FontFace& font, float size, float cx, float baseline,
                   const std::string& text, Rgba face, float outline) {
     Canvas layer(c.width, c.height);
     layer.TextCentred(font, size, cx, baseline, text, WHITE);
@@ -136,7 +136,7 @@ Canvas PaintMoltrixTitle() {
     // The logo in white, so that the title screen's gradient colours it: the word with an atom
     // for its O.
     Canvas c(608, 150);
-    const std::string font = FONT_SANS_BOLD;
+    const FontFace& font = FONT_SANS_BOLD;
     const float size = 118, base = 118;
     const std::string left = "M", right = "LTRIX";
     float wl = Canvas::TextWidth(font, size, left), wr = Canvas::TextWidth(font, size, right);

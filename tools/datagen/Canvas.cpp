@@ -7,16 +7,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace Datagen {
-
-const std::string FONT_SANS_BOLD = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
-const std::string FONT_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string FONT_CONDENSED_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
-const std::string FONT_SERIF_BOLD_ITALIC =
-    "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf";
-const std::string FONT_MONO_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
-const std::string FONT_NARROW_BOLD = "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
 
 Rgba Mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -244,29 +237,29 @@ void Canvas::MirrorSphere(float cx, float cy, float r) {
 
 namespace {
 
-FT_Face LoadFace(const std::string& file) {
+// Lettering in a missing or unreadable face would leave the pictures without their words: throws.
+FT_Face LoadFace(const FontFace& font) {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         FT_Init_FreeType(&l);
         return l;
     }();
-    static std::map<std::string, FT_Face> faces;
-    auto it = faces.find(file);
+    static std::map<const FontFace*, FT_Face> faces;
+    auto it = faces.find(&font);
     if (it != faces.end())
         return it->second;
+    const std::string& file = FontFile(font);
     FT_Face face = nullptr;
     if (FT_New_Face(lib, file.c_str(), 0, &face) != 0)
-        face = nullptr;
-    faces[file] = face;
+        throw std::runtime_error("cannot open the font file " + file);
+    faces[&font] = face;
     return face;
 }
 
 } // namespace
 
-float Canvas::TextWidth(const std::string& fontFile, float size, const std::string& text) {
-    FT_Face face = LoadFace(fontFile);
-    if (!face)
-        return 0;
+float Canvas::TextWidth(const FontFace& font, float size, const std::string& text) {
+    FT_Face face = LoadFace(font);
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(size)));
     float x = 0;
     FT_UInt prev = 0;
@@ -284,11 +277,9 @@ float Canvas::TextWidth(const std::string& fontFile, float size, const std::stri
     return x;
 }
 
-float Canvas::Text(const std::string& fontFile, float size, float x, float baseline, const std::string& text,
+float Canvas::Text(const FontFace& font, float size, float x, float baseline, const std::string& text,
                    Rgba c) {
-    FT_Face face = LoadFace(fontFile);
-    if (!face)
-        return 0;
+    FT_Face face = LoadFace(font);
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(size)));
     float pen = x;
     FT_UInt prev = 0;
@@ -315,9 +306,9 @@ float Canvas::Text(const std::string& fontFile, float size, float x, float basel
     return pen - x;
 }
 
-void Canvas::TextCentred(const std::string& fontFile, float size, float cx, float baseline,
-                         const std::string& text, Rgba c) {
-    Text(fontFile, size, cx - TextWidth(fontFile, size, text) / 2, baseline, text, c);
+void Canvas::TextCentred(const FontFace& font, float size, float cx, float baseline, const std::string& text,
+                         Rgba c) {
+    Text(font, size, cx - TextWidth(font, size, text) / 2, baseline, text, c);
 }
 
 void Canvas::Draw(const Canvas& other, int x, int y, float opacity) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datagen/FontFaces.h"
+
 // A painting surface for the generated pictures: float RGBA with premultiplied alpha, shapes drawn
 // with anti-aliased edges from distance functions, and conversion to the framework's 32-bit pixels
 // (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31, straight alpha).
@@ -62,13 +64,13 @@ public:
     void Sphere(float cx, float cy, float r, Rgba base, float gloss = 1.0f);
     void MirrorSphere(float cx, float cy, float r);
 
-    // Text drawn with the given TrueType face file at a pixel size; returns its advance width.
-    float Text(const std::string& fontFile, float size, float x, float baseline, const std::string& text,
-               Rgba c);
-    static float TextWidth(const std::string& fontFile, float size, const std::string& text);
+    // Text drawn in the face at a pixel size; returns its advance width. Throws std::runtime_error
+    // when the face is missing.
+    float Text(const FontFace& font, float size, float x, float baseline, const std::string& text, Rgba c);
+    static float TextWidth(const FontFace& font, float size, const std::string& text);
     // Text centred on x.
-    void TextCentred(const std::string& fontFile, float size, float cx, float baseline,
-                     const std::string& text, Rgba c);
+    void TextCentred(const FontFace& font, float size, float cx, float baseline, const std::string& text,
+                     Rgba c);
 
     void Draw(const Canvas& other, int x, int y, float opacity = 1.0f);
     // Draws `other` scaled into the rectangle (bilinear).
@@ -87,13 +89,5 @@ private:
 // Deterministic smooth value noise in 0..1 and its fractal sum.
 float Noise2(float x, float y, uint32_t seed);
 float Fractal(float x, float y, uint32_t seed, int octaves);
-
-// The fonts the pictures are lettered in (Debian's DejaVu and Liberation).
-extern const std::string FONT_SANS_BOLD;
-extern const std::string FONT_SANS;
-extern const std::string FONT_CONDENSED_BOLD;
-extern const std::string FONT_SERIF_BOLD_ITALIC;
-extern const std::string FONT_MONO_BOLD;
-extern const std::string FONT_NARROW_BOLD;
 
 } // namespace Datagen

@@ -26,7 +26,7 @@ enum Under { SHADOW, OUTLINE, GLOW };
 struct FontSpec {
     const char* file;  // descriptor name in data/
     const char* sheet; // prefix of its glyph sheets
-    const std::string* face;
+    const FontFace* face;
     int pixels;
     Under under;
     int radius;       // of the outline or glow; the shadow's offset
@@ -35,36 +35,28 @@ struct FontSpec {
     const char* use;  // what the game draws with it
 };
 
-const std::string DEJAVU_CONDENSED_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
-const std::string DEJAVU_MONO_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
-const std::string LIBERATION_SANS_BOLD = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
-const std::string LIBERATION_NARROW_BOLD =
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
-const std::string LIBERATION_SERIF_BOLD_ITALIC =
-    "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf";
-
 const FontSpec FONTS[] = {
-    {"atomicfont", "atomicfont", &LIBERATION_SANS_BOLD, 16, SHADOW, 2, 0.7f, 0,
+    {"atomicfont", "atomicfont", &FONT_SANS_BOLD, 16, SHADOW, 2, 0.7f, 0,
      "the main font: menu buttons, the play link, the version and status lines"},
-    {"monitorfont", "monitorfont", &DEJAVU_CONDENSED_BOLD, 18, GLOW, 3, 0.22f, 0,
+    {"monitorfont", "monitorfont", &FONT_CONDENSED_BOLD, 18, GLOW, 3, 0.22f, 0,
      "dialog titles and texts on the green monitors"},
-    {"monitorfont(medium)", "monitorfont-medium", &DEJAVU_CONDENSED_BOLD, 14, GLOW, 2, 0.2f, 0,
+    {"monitorfont(medium)", "monitorfont-medium", &FONT_CONDENSED_BOLD, 14, GLOW, 2, 0.2f, 0,
      "button labels, high-score rows and menu captions on the monitors"},
-    {"monitorfont(small)", "monitorfont-small", &DEJAVU_CONDENSED_BOLD, 11, SHADOW, 1, 0.6f, 1,
+    {"monitorfont(small)", "monitorfont-small", &FONT_CONDENSED_BOLD, 11, SHADOW, 1, 0.6f, 1,
      "small monitor texts: statistics, captions, credits"},
-    {"levelfont", "levelfont", &LIBERATION_SANS_BOLD, 12, SHADOW, 1, 0.8f, 1,
+    {"levelfont", "levelfont", &FONT_SANS_BOLD, 12, SHADOW, 1, 0.8f, 1,
      "the hint font: titles, lines and Continue of the hint panels"},
-    {"stencilfont", "stencilfont", &DEJAVU_CONDENSED_BOLD, 15, OUTLINE, 1, 0.8f, 0,
+    {"stencilfont", "stencilfont", &FONT_CONDENSED_BOLD, 15, OUTLINE, 1, 0.8f, 0,
      "the element symbols written over the atoms"},
-    {"commentfont", "commentfont", &LIBERATION_SERIF_BOLD_ITALIC, 14, SHADOW, 1, 0.6f, 0,
+    {"commentfont", "commentfont", &FONT_SERIF_BOLD_ITALIC, 14, SHADOW, 1, 0.6f, 0,
      "the rank comment on the game-over screen"},
-    {"announcefont", "announcefont", &LIBERATION_SANS_BOLD, 34, OUTLINE, 2, 0.85f, 0,
+    {"announcefont", "announcefont", &FONT_SANS_BOLD, 34, OUTLINE, 2, 0.85f, 0,
      "large announcements: level number and name, ATOMIC BOMB, screen titles"},
-    {"mouseoverfont", "mouseoverfont", &LIBERATION_NARROW_BOLD, 13, OUTLINE, 2, 0.85f, 0,
+    {"mouseoverfont", "mouseoverfont", &FONT_NARROW_BOLD, 13, OUTLINE, 2, 0.85f, 0,
      "the tooltips over special atoms"},
-    {"floatyfont", "floatyfont", &LIBERATION_SANS_BOLD, 18, OUTLINE, 2, 0.75f, 0,
+    {"floatyfont", "floatyfont", &FONT_SANS_BOLD, 18, OUTLINE, 2, 0.75f, 0,
      "the floating points of a molecule"},
-    {"scorefont", "scorefont", &DEJAVU_MONO_BOLD, 24, GLOW, 3, 0.3f, 0,
+    {"scorefont", "scorefont", &FONT_MONO_BOLD, 24, GLOW, 3, 0.3f, 0,
      "the score in the machine's score window"},
 };
 
@@ -122,9 +114,10 @@ bool WriteSheet(Output& out, const std::string& name, const Canvas& c) {
 }
 
 bool MakeFont(Output& out, const FontSpec& spec) {
+    const std::string& file = FontFile(*spec.face);
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), spec.face->c_str(), 0, &face) != 0) {
-        std::fprintf(stderr, "datagen: cannot open the font %s\n", spec.face->c_str());
+    if (FT_New_Face(Library(), file.c_str(), 0, &face) != 0) {
+        std::fprintf(stderr, "datagen: cannot open the font %s\n", file.c_str());
         return false;
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(spec.pixels));
@@ -136,7 +129,7 @@ bool MakeFont(Output& out, const FontSpec& spec) {
     for (int ch = FIRST; ch <= LAST; ++ch) {
         Glyph& g = glyphs[size_t(ch)];
         if (FT_Load_Char(face, FT_ULong(ch), FT_LOAD_RENDER) != 0) {
-            std::fprintf(stderr, "datagen: %s has no glyph for %d\n", spec.face->c_str(), ch);
+            std::fprintf(stderr, "datagen: %s has no glyph for %d\n", file.c_str(), ch);
             FT_Done_Face(face);
             return false;
         }

@@ -1,10 +1,12 @@
 // Writes the game's data tree (images, fonts, sounds, music) and the review files beside it.
 // Usage: moltrix_datagen DATA_FOLDER [REVIEW_FOLDER | --no-review] [STEPS]
+#include "tools/datagen/FontFaces.h"
 #include "tools/datagen/Generators.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -26,11 +28,20 @@ int main(int argc, char** argv) {
                           {"sounds", Datagen::GenerateSounds},
                           {"images", Datagen::GenerateImages},
                           {"fonts", Datagen::GenerateFonts}};
+    // Every face is looked up first, so that a missing one is reported before any work is done.
+    if (!Datagen::CheckFonts())
+        return 1;
     for (const Step& step : steps) {
         if (argc > 3 && std::strstr(argv[3], step.name) == nullptr)
             continue;
         auto start = std::chrono::steady_clock::now();
-        if (!step.run(out)) {
+        bool done = false;
+        try {
+            done = step.run(out);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "datagen: %s\n", e.what());
+        }
+        if (!done) {
             std::fprintf(stderr, "datagen: %s failed\n", step.name);
             return 1;
         }

@@ -43,6 +43,17 @@ TEST(SysFont, FacesTheProgramNamesResolve) {
     SysFontMatch bold;
     ASSERT_TRUE(MatchSystemFace("Arial", true, false, bold));
     EXPECT_TRUE(bold.bold);
+    EXPECT_FALSE(bold.namedFamily) << "a metric-compatible face stands in for it";
+    // A family with a regular face only: the styles are to be made synthetically, although the
+    // configuration calls the match bold and oblique.
+    SysFontMatch regularOnly;
+    ASSERT_TRUE(MatchSystemFace("DejaVu Math TeX Gyre", true, true, regularOnly));
+    EXPECT_TRUE(regularOnly.namedFamily);
+    EXPECT_FALSE(regularOnly.bold);
+    EXPECT_FALSE(regularOnly.italic);
+    SysFontMatch absent;
+    ASSERT_TRUE(MatchSystemFace("Nowhere Sans", false, false, absent));
+    EXPECT_FALSE(absent.namedFamily) << absent.family;
 }
 
 TEST(SysFont, MetricsFromPointSizeAt96Dpi) {
