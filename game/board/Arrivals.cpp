@@ -170,7 +170,7 @@ void PlayField::StartLevel(int colors) {
     // A nearly full grid (or a radiation round) at the end of the last level must not release the
     // new level's previews at once.
     releaseNow = false;
-    Host().PlaySound("sounds\\whoosh");
+    Host().PlaySound(Sound::Whoosh);
     particles.clear();
     SetAllLights(LIGHT_LEVEL_PREPARED);
     for (int x = 0; x < GRID_COLUMNS; ++x) {
@@ -195,7 +195,7 @@ void PlayField::ClearGrid() {
     unsolvableTicks = 0;
     combo = 0;
     board.geigerLevel = 0;
-    Host().PlaySound("sounds\\whoosh");
+    Host().PlaySound(Sound::Whoosh);
     while (!atoms.Empty()) {
         Atom* atom = atoms.Get(0);
         if (!gameOver && InsideGrid(atom->x, atom->y)) {

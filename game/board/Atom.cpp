@@ -160,7 +160,7 @@ void Atom::UpdateBiohazard() {
     if (heartbeat >= 255) {
         heartbeat = 255;
         heartbeatStep = -heartbeatStep;
-        field.Host().PlaySound("sounds\\heartbeat");
+        field.Host().PlaySound(Sound::Heartbeat);
         flashAlpha = 128;
     } else if (heartbeat <= 64) {
         heartbeat = 64;

@@ -149,7 +149,7 @@ void Board::UpdateBombReadiness() {
         if (bombDisplay < 24) {
             bombDisplay = std::min(24.0f, bombDisplay + 0.25f);
             if (bombDisplay == 15) {
-                host.PlaySound("sounds\\capclick");
+                host.PlaySound(Sound::CapClick);
                 effects->Mascot(MASCOT_BOMB_READY);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "game/board/AtomKinds.h"
 #include "game/board/Coordinates.h"
+#include "game/board/Sounds.h"
 
 class Atom;
 class PlayField;
@@ -36,9 +37,9 @@ public:
     [[nodiscard]] virtual int PausingDialogCount() const { return 0; }
     // False while the window is inactive or minimized; the board does not advance then.
     [[nodiscard]] virtual bool IsActive() const { return true; }
-    virtual void PlaySound(const char* /*name*/) {}
-    // A looping sound at a volume 0..1; 0 stops the loop.
-    virtual void SetLoopVolume(const char* /*name*/, float /*volume*/) {}
+    virtual void PlaySound(Sound /*sound*/) {}
+    // A looping sound (Sound::Geiger1, Sound::Geiger2) at a volume 0..1; 0 stops the loop.
+    virtual void SetLoopVolume(Sound /*sound*/, float /*volume*/) {}
     virtual void SetMusicOrder(int /*order*/) {}
     // The level-complete screen is due; the board waits for NextLevel.
     virtual void OnLevelComplete() {}

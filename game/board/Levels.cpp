@@ -425,7 +425,7 @@ void PlayField::ApplyMagnet() {
     if (moved.empty()) {
         return;
     }
-    Host().PlaySound("sounds\\magnet");
+    Host().PlaySound(Sound::Magnet);
     bool before = lastCheckEmpty;
     if (!CheckMolecules()) {
         lastCheckEmpty = before;

@@ -35,7 +35,7 @@ bool PlayField::CheckMolecules() {
                 bool six = shape.width * shape.height == 6;
                 made = true;
                 combo += six ? 2 : 1;
-                Host().PlaySound("sounds\\createmolecule");
+                Host().PlaySound(Sound::CreateMolecule);
                 playWhoosh = true;
                 int removed = RemoveMolecule(x, y, x1, y1);
                 atomsRemoved += removed;

@@ -120,7 +120,7 @@ void PlayField::DestroyAtom(Atom* atom) {
     if (radiationRound) {
         board.progress.Add(1, 0);
     }
-    Host().PlaySound("sounds\\nukeblast");
+    Host().PlaySound(Sound::NukeBlast);
     delete atom;
 }
 
@@ -182,7 +182,7 @@ void PlayField::OnMouseDown(int x, int y, int clickCount) {
         return;
     }
     if (!pathFinder.preview.empty() && selected != nullptr) {
-        Host().PlaySound(selected->IsBiohazard() ? "sounds\\movebioatom" : "sounds\\moveatom");
+        Host().PlaySound(selected->IsBiohazard() ? Sound::MoveBioAtom : Sound::MoveAtom);
         std::vector<RouteSegment> route = pathFinder.preview;
         selected->StartMove(route);
         pathFinder.ClearPreview();
@@ -216,7 +216,7 @@ void PlayField::SelectAt(int x, int y) {
     selectionColor = atom->color;
     selectedCellX = cell.x;
     selectedCellY = cell.y;
-    Host().PlaySound("sounds\\selectatom");
+    Host().PlaySound(Sound::SelectAtom);
 }
 
 void PlayField::OnMouseUp(int x, int y) {
@@ -280,11 +280,11 @@ void PlayField::UpdateAtoms() {
 void PlayField::PlayRequestedSounds() {
     if (playAppearSound) {
         playAppearSound = false;
-        Host().PlaySound("sounds\\atomappear");
+        Host().PlaySound(Sound::AtomAppear);
     }
     if (playWhoosh) {
         playWhoosh = false;
-        Host().PlaySound("sounds\\whoosh");
+        Host().PlaySound(Sound::Whoosh);
     }
 }
 
@@ -302,11 +302,11 @@ void PlayField::UpdateGeiger() {
     }
     if (volume1 != geigerVolume1) {
         geigerVolume1 = volume1;
-        Host().SetLoopVolume("sounds\\geiger1", volume1);
+        Host().SetLoopVolume(Sound::Geiger1, volume1);
     }
     if (volume2 != geigerVolume2) {
         geigerVolume2 = volume2;
-        Host().SetLoopVolume("sounds\\geiger2", volume2);
+        Host().SetLoopVolume(Sound::Geiger2, volume2);
     }
 }
 
@@ -376,7 +376,7 @@ void PlayField::UpdateDissolving() {
             group->Remove(atom);
             anyLeft = true;
             if (atom->IsBiohazard()) {
-                Host().PlaySound("sounds\\nukeblast");
+                Host().PlaySound(Sound::NukeBlast);
                 Effects().BiohazardBurst(*atom);
                 delete atom;
             } else {

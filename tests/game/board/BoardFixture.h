@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,24 +19,20 @@ public:
     int GameType() const override { return type; }
     bool ExpertMode() const override { return expert; }
     int PausingDialogCount() const override { return dialogs; }
-    void PlaySound(const char* name) override { sounds.emplace_back(name); }
+    void PlaySound(Sound sound) override { sounds.push_back(sound); }
     void SetMusicOrder(int order) override { music.push_back(order); }
     void OnLevelComplete() override { ++levelCompleteSteps; }
     void OnGameEnded() override { ++gameEndedSteps; }
 
-    int CountSound(const std::string& name) const {
-        int n = 0;
-        for (const std::string& each : sounds) {
-            n += each == name;
-        }
-        return n;
+    int CountSound(Sound sound) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
     }
 
     RandomSource random;
     int type;
     bool expert;
     int dialogs = 0;
-    std::vector<std::string> sounds;
+    std::vector<Sound> sounds;
     std::vector<int> music;
     int levelCompleteSteps = 0;
     int gameEndedSteps = 0;

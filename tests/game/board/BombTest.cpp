@@ -57,7 +57,7 @@ TEST_F(BombTest, ChargeAndCostDecideHowManyAtomsGo) {
         }
         EXPECT_EQ(c.atoms - grid.CountAtoms(true), c.destroyed) << c.charge;
         EXPECT_EQ(caseBoard.bombCharge, 0);
-        EXPECT_EQ(caseHost.CountSound("sounds\\nukeblast"), c.destroyed);
+        EXPECT_EQ(caseHost.CountSound(Sound::NukeBlast), c.destroyed);
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(BombTest, ReadinessAnimatesAndTheReadyLinePlaysOnce) {
     EXPECT_EQ(board.bombDisplay, 24);
     EXPECT_FLOAT_EQ(board.bombGlow, 11);
     EXPECT_EQ(std::count(effects.mascot.begin(), effects.mascot.end(), MASCOT_BOMB_READY), 1);
-    EXPECT_EQ(host.CountSound("sounds\\capclick"), 1);
+    EXPECT_EQ(host.CountSound(Sound::CapClick), 1);
     board.bombCharge = 0;
     board.Update();
     EXPECT_EQ(board.bombGlow, 0);

@@ -139,7 +139,7 @@ TEST_F(AtomTest, AReleasedPreviewShrinksThenGrowsIntoARealAtom) {
     EXPECT_FALSE(atom->arriving);
     EXPECT_TRUE(field().HasActiveKind(2));
     EXPECT_EQ(field().CountAtoms(false), 1);
-    EXPECT_EQ(host.CountSound("sounds\\atomappear"), 1);
+    EXPECT_EQ(host.CountSound(Sound::AtomAppear), 1);
     // The materialized signal is answered (with a molecule check) on the next tick.
     EXPECT_TRUE(field().materialized);
     board.Tick();
@@ -221,7 +221,7 @@ TEST_F(AtomTest, BiohazardHeartbeatPeaksWithASound) {
     atom->special = SPECIAL_BIOHAZARD;
     // Down from 255 to 64 and back: 77 steps of 2.5 each way, counting the clamp.
     Ticks(200);
-    EXPECT_EQ(host.CountSound("sounds\\heartbeat"), 1);
+    EXPECT_EQ(host.CountSound(Sound::Heartbeat), 1);
     EXPECT_GE(atom->heartbeat, 64);
     EXPECT_LE(atom->heartbeat, 255);
     EXPECT_GT(atom->spin, 0);

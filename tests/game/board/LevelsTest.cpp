@@ -233,14 +233,14 @@ TEST_F(SpecialRoundsTest, AMagnetPullsAWholeColumnOneCellPerShift) {
         EXPECT_NE(field().AtomAt(3, y), nullptr) << y;
     }
     EXPECT_EQ(field().AtomAt(3, 0), nullptr);
-    EXPECT_EQ(host.CountSound("sounds\\magnet"), 1);
+    EXPECT_EQ(host.CountSound(Sound::Magnet), 1);
     EXPECT_FALSE(field().lastCheckEmpty) << "a shift never breaks a combo";
     field().ApplyMagnet();
     field().ApplyMagnet();
     EXPECT_EQ(field().AtomAt(3, 6)->kind, 0);
     EXPECT_EQ(field().AtomAt(3, 3)->kind, 0);
     field().ApplyMagnet();
-    EXPECT_EQ(host.CountSound("sounds\\magnet"), 3);
+    EXPECT_EQ(host.CountSound(Sound::Magnet), 3);
 }
 
 TEST_F(SpecialRoundsTest, TheMagnetShiftsEverySixthTick) {

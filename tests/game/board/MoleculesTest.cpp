@@ -150,7 +150,7 @@ TEST_F(MoleculesTest, DissolvingAtomsShakeForFiftyTicksThenLeave) {
     // The biohazard is destroyed, the others ride the vortex; their cells get light -50 (and
     // have risen by one since).
     EXPECT_EQ(effects.vortexAtoms, 3);
-    EXPECT_EQ(host.CountSound("sounds\\nukeblast"), 1);
+    EXPECT_EQ(host.CountSound(Sound::NukeBlast), 1);
     EXPECT_EQ(field().Light(1, 0), -50);
     // The score floats up from the molecule's centre and the atoms reach the vortex where they
     // were, all in play-field pixels.

@@ -134,7 +134,7 @@ TEST_F(MouseTest, SelectHoverAndMove) {
     Atom* atom = Real(2, 1, 1);
     Click(1, 1);
     EXPECT_EQ(field().selected, atom);
-    EXPECT_EQ(host.CountSound("sounds\\selectatom"), 1);
+    EXPECT_EQ(host.CountSound(Sound::SelectAtom), 1);
     EXPECT_EQ(field().highlightAlpha, 0);
     EXPECT_EQ(field().selectionColor, KindColor(2));
     Hover(1, 1);
@@ -149,7 +149,7 @@ TEST_F(MouseTest, SelectHoverAndMove) {
     EXPECT_EQ(field().AtomAt(1, 1), nullptr);
     EXPECT_EQ(field().selected, nullptr);
     EXPECT_TRUE(field().pathFinder.preview.empty());
-    EXPECT_EQ(host.CountSound("sounds\\moveatom"), 1);
+    EXPECT_EQ(host.CountSound(Sound::MoveAtom), 1);
     EXPECT_EQ(atom->pathLength, 2);
 }
 

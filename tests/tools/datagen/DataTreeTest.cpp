@@ -6,6 +6,7 @@
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFile.h"
+#include "game/board/Sounds.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
@@ -37,55 +38,16 @@ fs::path FindWithExtension(const std::string& name, const std::vector<std::strin
     return {};
 }
 
-const char* const SOUNDS[] = {"atomappear",
-                              "createmolecule",
-                              "selectatom",
-                              "whoosh",
-                              "lowwhoosh",
-                              "voices/levelup",
-                              "moveatom",
-                              "movebioatom",
-                              "voices/atomicbomb",
-                              "nukeblast",
-                              "voices/gameover",
-                              "voices/go",
-                              "heartbeat",
-                              "electric1",
-                              "electric2",
-                              "electric3",
-                              "voices/Combo",
-                              "voices/supercombo",
-                              "voices/megacombo",
-                              "voices/ultracombo",
-                              "voices/hypercombo",
-                              "voices/gigacombo",
-                              "voices/maxcombo",
-                              "geiger1",
-                              "geiger2",
-                              "swoop",
-                              "doorslam",
-                              "dooropen",
-                              "voices/atomicbombready",
-                              "voices/biohazard",
-                              "voices/bonusmolecule",
-                              "voices/bonusmoleculeready",
-                              "voices/bonusmoleculeupgraded",
-                              "voices/getready",
-                              "voices/anewhighscore",
-                              "voices/fire",
-                              "voices/ice",
-                              "voices/lightning",
-                              "voices/wind",
-                              "voices/ether",
-                              "voices/cool",
-                              "voices/excellent",
-                              "voices/great",
-                              "voices/nifty",
-                              "voices/terrific",
-                              "voices/wicked",
-                              "freeze",
-                              "magnet",
-                              "capclick"};
+// Every sound of the game as a path below the tree ("sounds/voices/go").
+std::vector<std::string> SoundPaths() {
+    std::vector<std::string> paths;
+    for (int k = 0; k < SOUND_COUNT; ++k) {
+        std::string path = SoundFile(static_cast<Sound>(k));
+        std::replace(path.begin(), path.end(), '\\', '/');
+        paths.push_back(path);
+    }
+    return paths;
+}
 
 // Decodes a sound file with the game's readers to samples in -1..1 (interleaved).
 bool DecodeSound(const fs::path& path, std::vector<float>& out) {
@@ -280,17 +242,15 @@ TEST(DataTree, EverySoundLoadsAndIsNeitherSilentNorClipped) {
     // The sound manager's own search (cache, .wav, .mp3, .ogg, .au), with its cache kept aside.
     fs::path cache = fs::temp_directory_path() / ("moltrix-sound-cache-" + std::to_string(::getpid()));
     Kivo::SdlSoundManager manager(Kivo::SdlSoundManager::Output::Offline, Kivo::SoundFolders{TREE, cache});
-    int id = 0;
-    for (const char* name : SOUNDS) {
-        std::string resource = std::string("sounds\\") + name;
-        std::replace(resource.begin(), resource.end(), '/', '\\');
-        EXPECT_TRUE(manager.LoadSound(id++, resource)) << resource;
+    for (int id = 0; id < SOUND_COUNT; ++id) {
+        const char* resource = SoundFile(static_cast<Sound>(id));
+        EXPECT_TRUE(manager.LoadSound(id, resource)) << resource;
     }
     fs::remove_all(cache);
 
     std::map<std::string, int> formats;
-    for (const char* name : SOUNDS) {
-        fs::path file = FindWithExtension(std::string("sounds/") + name, {".wav", ".mp3", ".ogg", ".au"});
+    for (const std::string& name : SoundPaths()) {
+        fs::path file = FindWithExtension(name, {".wav", ".mp3", ".ogg", ".au"});
         ASSERT_FALSE(file.empty()) << name;
         std::vector<float> s;
         ASSERT_TRUE(DecodeSound(file, s)) << file;
