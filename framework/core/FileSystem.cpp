@@ -71,6 +71,15 @@ bool WriteAll(int fd, std::span<const uint8_t> data) {
     return true;
 }
 
+fs::path Folder(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// A hidden name beside the target, so the rename stays within one file system.
+std::string TemporaryPrefix(const fs::path& file) {
+    return "." + file.filename().string() + ".";
+}
+
 void SyncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -170,35 +179,90 @@ fs::path CacheFolder() {
 }
 
 FileResult WriteFileAtomically(const fs::path& file, std::span<const uint8_t> data) {
-    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    // A hidden name beside the target, so the rename stays within one file system.
-    std::string leaf = ".";
-    leaf += file.filename().string();
-    leaf += ".XXXXXX";
-    std::string pattern = (folder / leaf).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return {false, Describe("cannot create a file in", folder)};
-    fs::path temporary = pattern;
+    AtomicFileWriter writer;
+    if (FileResult opened = writer.Open(file); !opened) {
+        return opened;
+    }
+    if (FileResult written = writer.Write(data); !written) {
+        return written;
+    }
+    return writer.Commit();
+}
 
-    FileResult result{true, {}};
-    if (!WriteAll(fd, data))
-        result = {false, Describe("cannot write", temporary)};
-    else if (::fsync(fd) != 0)
+AtomicFileWriter::~AtomicFileWriter() {
+    Abandon();
+}
+
+FileResult AtomicFileWriter::Open(const fs::path& target) {
+    Abandon();
+    file = target;
+    std::string pattern = (Folder(file) / TemporaryPrefix(file)).string() + "XXXXXX";
+    fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        state = {false, Describe("cannot create a file in", Folder(file))};
+        return state;
+    }
+    temporary = pattern;
+    state = {true, {}};
+    return state;
+}
+
+FileResult AtomicFileWriter::Write(std::span<const uint8_t> data) {
+    if (fd < 0 && state.ok) {
+        state = {false, "cannot write \"" + file.string() + "\": it is not open"};
+    }
+    if (state.ok && !WriteAll(fd, data)) {
+        state = {false, Describe("cannot write", temporary)};
+    }
+    return state;
+}
+
+FileResult AtomicFileWriter::Commit() {
+    if (fd < 0) {
+        return state.ok ? FileResult{false, "cannot replace \"" + file.string() + "\": it is not open"}
+                        : state;
+    }
+    FileResult result = state;
+    if (result.ok && ::fsync(fd) != 0)
         result = {false, Describe("cannot flush", temporary)};
     // mkstemp makes the file private; keep the old file's permissions, or the usual ones.
     struct stat old {};
     ::fchmod(fd, ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     if (::close(fd) != 0 && result.ok)
         result = {false, Describe("cannot close", temporary)};
+    fd = -1;
     if (result.ok && ::rename(temporary.c_str(), file.c_str()) != 0)
         result = {false, Describe("cannot replace", file)};
     if (!result.ok) {
         ::unlink(temporary.c_str());
-        return result;
+    } else {
+        SyncFolder(Folder(file));
     }
-    SyncFolder(folder);
+    temporary.clear();
+    state = {false, "cannot write \"" + file.string() + "\": it is already closed"};
     return result;
+}
+
+void AtomicFileWriter::Abandon() {
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fd = -1;
+    }
+    temporary.clear();
+}
+
+void RemoveAbandonedTemporaries(const fs::path& file) {
+    const std::string prefix = TemporaryPrefix(file);
+    std::error_code ec;
+    for (fs::directory_iterator it(Folder(file), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp adds exactly six characters.
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file) {

@@ -54,6 +54,37 @@ std::filesystem::path CacheFolder();
 [[nodiscard]] FileResult WriteFileAtomically(const std::filesystem::path& file,
                                              std::span<const uint8_t> data);
 
+// Writes a file piece by piece so that it appears whole or not at all: the pieces go to a temporary
+// file beside it, which Commit flushes and renames over the old file. Until a successful Commit the
+// old file is untouched; destroying the writer (or Abandon) removes the temporary.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+
+    // Starts the temporary for `file`; fails when the folder takes no new file.
+    [[nodiscard]] FileResult Open(const std::filesystem::path& file);
+    // Appends to the temporary; fails when not open or after an earlier failure.
+    [[nodiscard]] FileResult Write(std::span<const uint8_t> data);
+    // Flushes the temporary and renames it over the file, keeping the old file's permissions; on
+    // failure the temporary is removed. The writer is closed afterwards either way.
+    [[nodiscard]] FileResult Commit();
+    // Removes the temporary without touching the file.
+    void Abandon();
+    bool IsOpen() const { return fd >= 0; }
+
+private:
+    std::filesystem::path file;
+    std::filesystem::path temporary;
+    int fd = -1;
+    FileResult state; // the first failure since Open
+};
+
+// Removes the temporaries that writers of `file` left behind when their process was killed.
+void RemoveAbandonedTemporaries(const std::filesystem::path& file);
+
 // Reads a whole file; nothing when it cannot be opened or read.
 [[nodiscard]] std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& file);
 

@@ -160,6 +160,41 @@ TEST_F(TempFolder, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(EntriesIn(root), 1u);
 }
 
+TEST_F(TempFolder, PiecewiseWriteAppearsOnlyWhenCommitted) {
+    fs::path file = root / "Atoms.WAD";
+    Touch("Atoms.WAD", "old");
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(file));
+        ASSERT_TRUE(writer.Write(Bytes("half")));
+        EXPECT_EQ(Contents(file), "old");
+    }
+    EXPECT_EQ(Contents(file), "old") << "a writer dropped before its commit changed the file";
+    EXPECT_EQ(EntriesIn(root), 1u);
+
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(file));
+    ASSERT_TRUE(writer.Write(Bytes("ab")));
+    ASSERT_TRUE(writer.Write(Bytes("cd")));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Contents(file), "abcd");
+    EXPECT_EQ(EntriesIn(root), 1u);
+    EXPECT_FALSE(writer.Write(Bytes("late")));
+    EXPECT_FALSE(writer.Commit());
+}
+
+TEST_F(TempFolder, AbandonedTemporariesOfOnlyThatFileAreRemoved) {
+    Touch("Atoms.WAD", "whole");
+    Touch(".Atoms.WAD.a1B2c3", "killed half way");
+    Touch(".Atoms.WAD.old", "someone else's");
+    Touch(".HS.CFG.a1B2c3", "another file's");
+    RemoveAbandonedTemporaries(root / "Atoms.WAD");
+    EXPECT_FALSE(fs::exists(root / ".Atoms.WAD.a1B2c3"));
+    EXPECT_TRUE(fs::exists(root / ".Atoms.WAD.old"));
+    EXPECT_TRUE(fs::exists(root / ".HS.CFG.a1B2c3"));
+    EXPECT_EQ(Contents(root / "Atoms.WAD"), "whole");
+}
+
 TEST_F(TempFolder, ReadsBackWhatWasWritten) {
     std::vector<uint8_t> data{0, 1, 2, 255, 0};
     ASSERT_TRUE(WriteFileAtomically(root / "bin", data));
