@@ -124,8 +124,9 @@ public:
     void CopyToClipboard(const std::string& text);
     [[nodiscard]] std::string GetClipboard();
     // A new memory image of rectA's size mixing imageA's rectA with imageB's rectB by fraction
-    // (0 = all A); none when a source is not a memory image or a rectangle leaves its image.
-    [[nodiscard]] std::unique_ptr<MemoryImage>
+    // (0 = all A); none when a source is not a memory image or a rectangle leaves its image. Needs no
+    // application, so the image generation can call it from the loading thread.
+    [[nodiscard]] static std::unique_ptr<MemoryImage>
     CreateCrossfadeImage(Image* imageA, const Rect& rectA, Image* imageB, const Rect& rectB, double fraction);
     // The window procedure: turns one window event into queued messages (or, for activation,
     // exposure and the mode switch keys, acts at once).
