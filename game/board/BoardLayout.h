@@ -41,6 +41,26 @@ constexpr Kivo::Rect MENU_BUTTON_BOUNDS{22, 448, 100, 32};
 constexpr Kivo::Rect OPTIONS_BUTTON_BOUNDS{22, 254, 100, 32};
 constexpr Kivo::Rect BOMB_BUTTON_BOUNDS{356, 427, 68, 46};
 
+// One band of the molecule meter on the screen, in its colour.
+struct MeterBand {
+    int x = 0, y = 0, width = 0, height = 0;
+    int red = 0, green = 0, blue = 0;
+};
+
+// Band 0-3 of a meter that looks `fraction` full: bands 0 and 1 (upper, lower) grow from the left
+// end, 2 and 3 from the right end, towards the middle.
+[[nodiscard]] constexpr MeterBand MeterBandAt(float fraction, int index) {
+    constexpr int LEFT_X = 217, LEFT_LENGTH = 112;
+    constexpr int RIGHT_END_X = 570, RIGHT_LENGTH = 118;
+    bool left = index < 2;
+    int width = static_cast<int>(fraction * static_cast<float>(left ? LEFT_LENGTH : RIGHT_LENGTH));
+    int x = left ? LEFT_X : RIGHT_END_X - width;
+    if (index % 2 == 0) {
+        return {x, 18, width, 8, 100, 255, 100};
+    }
+    return {x, 26, width, 6, 150, 255, 150};
+}
+
 // The geiger needle turns about GEIGER_CENTRE and runs from the inner to the outer radius.
 constexpr Kivo::Point GEIGER_CENTRE{389, 60};
 constexpr int GEIGER_NEEDLE_INNER = 18;

@@ -55,14 +55,3 @@ void LevelProgress::Tick() {
         shownValue = value;
     }
 }
-
-MeterBand LevelProgress::Band(int index) const {
-    float fraction = capacity > 0 ? shownValue / capacity : 0;
-    bool left = index < 2;
-    int width = static_cast<int>(fraction * (left ? 112.0f : 118.0f));
-    int x = left ? 217 : 570 - width;
-    if (index % 2 == 0) {
-        return {x, 18, width, 8, 100, 255, 100};
-    }
-    return {x, 26, width, 6, 150, 255, 150};
-}

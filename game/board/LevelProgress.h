@@ -1,11 +1,5 @@
 #pragma once
 
-// One band of the meter's drawing, in screen pixels.
-struct MeterBand {
-    int x = 0, y = 0, width = 0, height = 0;
-    int red = 0, green = 0, blue = 0;
-};
-
 // The level number and the molecule meter. Turn-based levels complete when the value exceeds the
 // capacity; in real-time (reverse) mode molecules knock the value back instead.
 class LevelProgress {
@@ -20,8 +14,8 @@ public:
     void Reset();
     void ResetForNewGame();
     void Tick();
-    // The four bands of the meter as drawn: two growing from each end towards the middle.
-    [[nodiscard]] MeterBand Band(int index) const;
+    // How full the meter looks, 0..1 (0 for a meter without capacity); MeterBandAt draws it.
+    [[nodiscard]] float ShownFraction() const { return capacity > 0 ? shownValue / capacity : 0; }
 
     int level = 1;
     float value = 0;

@@ -291,8 +291,10 @@ bool WriteMockUps(Output& out, const std::vector<std::pair<const ImageEntry*, Ca
     auto place = [&](const Canvas& piece, Kivo::Point at) { board.Draw(piece, at.x, at.y); };
     place(get("images\\atomicrim"), RIM_AT);
     place(get("images\\atomicmachine(levelmeter)"), METER_STRIP_AT);
-    board.FillRect(217, 18, 80, 8, Rgb(100, 255, 100));
-    board.FillRect(217, 26, 80, 6, Rgb(150, 255, 150));
+    for (int band = 0; band < 2; ++band) {
+        MeterBand full = MeterBandAt(1, band);
+        board.FillRect(full.x, full.y, 80, full.height, Rgb(full.red, full.green, full.blue));
+    }
     board.Draw(get("images\\geigerglow"), GEIGER_GLOW_AT.x, GEIGER_GLOW_AT.y, 0.5f);
     board.Line(GEIGER_CENTRE.x, GEIGER_CENTRE.y, GEIGER_CENTRE.x - 20, GEIGER_CENTRE.y - 18, 1.5f,
                Rgb(255, 40, 40));

@@ -13,6 +13,19 @@ TEST(BoardLayoutTest, FieldPointsAndScreenPointsConvertBothWays) {
     EXPECT_EQ(PixelToCell(outside.x, outside.y), (GridCell{-1, -1}));
 }
 
+TEST(BoardLayoutTest, TheMeterBandsGrowFromBothEnds) {
+    MeterBand left = MeterBandAt(0.5f, 0);
+    MeterBand right = MeterBandAt(0.5f, 3);
+    EXPECT_EQ(left.x, 217);
+    EXPECT_EQ(left.width, 56);
+    EXPECT_EQ(left.y, 18);
+    EXPECT_EQ(right.width, 59);
+    EXPECT_EQ(right.x, 570 - 59);
+    EXPECT_EQ(right.y, 26);
+    EXPECT_EQ(right.height, 6);
+    EXPECT_EQ(MeterBandAt(0, 2).width, 0);
+}
+
 TEST(BoardLayoutTest, RegionsHoldTheirLastPixelAndNoMore) {
     struct Case {
         const char* what;

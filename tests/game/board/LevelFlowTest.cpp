@@ -51,22 +51,16 @@ TEST(LevelProgressTest, ReverseModeKnocksTheMeterBack) {
     EXPECT_EQ(progress.value, 0);
 }
 
-TEST(LevelProgressTest, ShownValueLagsAndTheBandsGrowFromBothEnds) {
+TEST(LevelProgressTest, ShownValueLagsBehindTheValue) {
     LevelProgress progress;
     progress.capacity = 10;
     progress.value = 5;
     progress.Tick();
     EXPECT_FLOAT_EQ(progress.shownValue, 0.05f);
     progress.shownValue = 5;
-    MeterBand left = progress.Band(0);
-    MeterBand right = progress.Band(3);
-    EXPECT_EQ(left.x, 217);
-    EXPECT_EQ(left.width, 56);
-    EXPECT_EQ(left.y, 18);
-    EXPECT_EQ(right.width, 59);
-    EXPECT_EQ(right.x, 570 - 59);
-    EXPECT_EQ(right.y, 26);
-    EXPECT_EQ(right.height, 6);
+    EXPECT_FLOAT_EQ(progress.ShownFraction(), 0.5f);
+    progress.capacity = 0;
+    EXPECT_EQ(progress.ShownFraction(), 0);
     // The blink counter rises once every 21 ticks of its countdown.
     LevelProgress blink;
     for (int k = 0; k < 21; ++k) {
