@@ -159,11 +159,38 @@ TEST(Levels, RadiationRoundFiveLayout) {
     EXPECT_EQ(set.host.music.back(), 24);
 }
 
-TEST(Levels, RadiationRoundsStartWithoutAReadyMadeSquare) {
-    for (int level = 5; level <= 40; level += 5) {
+TEST(Levels, RadiationRoundsGrowWithTheLevelAndStartWithoutAReadyMadeSquare) {
+    struct Round {
+        int level, colors, groups;
+    };
+    const Round rounds[] = {{5, 4, 8},   {10, 5, 8},  {15, 6, 9},   {20, 7, 10},
+                            {25, 8, 11}, {30, 9, 12}, {35, 10, 12}, {40, 11, 12}};
+    for (const Round& round : rounds) {
+        const int level = round.level;
         for (uint32_t seed = 1; seed <= 6; ++seed) {
             LevelSetUp set(level, seed);
             PlayField& field = set.field();
+            EXPECT_EQ(field.colorCount, round.colors) << "level " << level;
+            // The groups of four cycle through the kinds; after them come one to five pairs and
+            // four atoms of one kind below the highest kind of the groups, the last two chromium.
+            const int grouped = 4 * round.groups;
+            const int count = field.atoms.Count();
+            const int rest = count - grouped - 4;
+            EXPECT_TRUE(rest >= 2 && rest <= 10 && rest % 2 == 0)
+                << "level " << level << " seed " << seed << ": " << count << " atoms";
+            ASSERT_GE(count, grouped + 6);
+            for (int k = 0; k < grouped; ++k) {
+                EXPECT_EQ(field.atoms.Get(k)->kind, (k / 4) % round.colors)
+                    << "level " << level << " atom " << k;
+            }
+            const int highest = std::min(round.groups, round.colors) - 1;
+            for (int k = grouped; k < count - 2; k += 2) {
+                EXPECT_LT(field.atoms.Get(k)->kind, highest) << "level " << level << " atom " << k;
+                EXPECT_EQ(field.atoms.Get(k)->kind, field.atoms.Get(k + 1)->kind)
+                    << "level " << level << " seed " << seed << " atom " << k;
+            }
+            EXPECT_TRUE(field.atoms.Get(count - 2)->IsChromium() && field.atoms.Get(count - 1)->IsChromium())
+                << "level " << level;
             for (int x = 0; x + 1 < GRID_COLUMNS; ++x) {
                 for (int y = 0; y + 1 < GRID_ROWS; ++y) {
                     std::map<int, int> kinds;
