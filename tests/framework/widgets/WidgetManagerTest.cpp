@@ -200,6 +200,9 @@ TEST_F(WidgetManagerTest, InsetsShrinkTheHitArea) {
     EXPECT_EQ(manager.GetWidgetAt(10, 10), &a);
     EXPECT_EQ(manager.GetWidgetAt(89, 89), &a);
     EXPECT_EQ(manager.GetWidgetAt(90, 90), nullptr);
+    // Each edge on its own: a test that gets one axis wrong still misses the corner.
+    EXPECT_EQ(manager.GetWidgetAt(90, 89), nullptr);
+    EXPECT_EQ(manager.GetWidgetAt(89, 90), nullptr);
 }
 
 TEST_F(WidgetManagerTest, TabMovesFocusAndCtrlTabIsDropped) {
@@ -300,6 +303,7 @@ TEST_F(WidgetManagerTest, TouchingEdgesDoNotIntersect) {
     EXPECT_TRUE(a.Intersects(&overlapping));
     EXPECT_TRUE(a.Contains(9, 9));
     EXPECT_FALSE(a.Contains(10, 9));
+    EXPECT_FALSE(a.Contains(9, 10));
 }
 
 TEST_F(WidgetManagerTest, MovingMarksWidgetsOverTheNewArea) {
