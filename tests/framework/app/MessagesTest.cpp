@@ -147,12 +147,32 @@ TEST_F(MessagesTest, LeavingTheWindowIsReportedOnTheNextTimerMessage) {
 }
 
 TEST_F(MessagesTest, WindowEventsCloseAndActivate) {
+    // Logs the focus calls a widget receives.
+    struct FocusProbe : InputProbe {
+        FocusProbe() : InputProbe(Rect(0, 0, 10, 10)) {}
+        void OnFocusGained() override {
+            InputProbe::OnFocusGained();
+            log.push_back("FocusGained");
+        }
+        void OnFocusLost() override {
+            InputProbe::OnFocusLost();
+            log.push_back("FocusLost");
+        }
+    } focused;
+    app.widgetManager->AddWidget(&focused);
     Deliver({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_FALSE(app.active);
     EXPECT_FALSE(app.hasFocus);
     EXPECT_FALSE(app.widgetManager->appHasFocus);
-    Deliver({Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    // Focus given while the window is inactive waits for the window to come back.
+    app.widgetManager->SetFocus(&focused);
+    EXPECT_FALSE(focused.hasFocus);
+    Deliver({Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
     EXPECT_TRUE(app.hasFocus);
+    app.widgetManager->GotFocus();
+    EXPECT_EQ(focused.Take(), Log{"FocusGained"});
+    EXPECT_TRUE(focused.hasFocus);
+    app.widgetManager->RemoveWidget(&focused);
     Deliver({Window(SDL_WINDOWEVENT_CLOSE)});
     EXPECT_TRUE(app.isShutDown);
     EXPECT_EQ(app.settingsWrites, 1);

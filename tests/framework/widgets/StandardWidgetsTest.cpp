@@ -376,6 +376,15 @@ TEST_F(EditWidgetTest, CursorBlinksEvery41TicksWhileFocused) {
     for (int i = 0; i < 100; ++i)
         edit.Update();
     EXPECT_FALSE(edit.cursorShown);
+    // Focused while the window is inactive: no caret until the window returns.
+    manager.LostFocus();
+    manager.SetFocus(&edit);
+    EXPECT_FALSE(edit.cursorShown);
+    for (int i = 0; i < 100; ++i)
+        edit.Update();
+    EXPECT_FALSE(edit.cursorShown);
+    manager.GotFocus();
+    EXPECT_TRUE(edit.cursorShown);
 }
 
 TEST_F(EditWidgetTest, LongTextScrollsToKeepTheCursorVisible) {
