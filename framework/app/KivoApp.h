@@ -4,6 +4,7 @@
 #include "framework/app/Settings.h"
 #include "framework/graphics/Rect.h"
 #include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/WidgetHost.h"
 
 #include <array>
 #include <atomic>
@@ -29,11 +30,6 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-inline constexpr int CURSOR_POINTER = 0;
-inline constexpr int CURSOR_HAND = 1;
-inline constexpr int CURSOR_DRAGGING = 2;
-inline constexpr int CURSOR_TEXT = 3;
-
 // Writes to stderr when the environment variable MOLTRIX_DEBUG is set.
 void DebugOutput(const std::string& text);
 
@@ -41,7 +37,7 @@ void DebugOutput(const std::string& text);
 // sound and music managers; runs the main loop (fixed 10 ms update ticks, paced drawing, resource
 // loading on a second thread), turns window events into queued messages and those into widget
 // manager calls, keeps the settings file and shuts down in a fixed order.
-class KivoApp : public ButtonListener {
+class KivoApp : public ButtonListener, public WidgetHost {
 public:
     KivoApp();
     KivoApp(const KivoApp&) = delete;
@@ -109,7 +105,7 @@ public:
     bool RunPass();
     // Deletes the deferred widgets, waits for the loading thread and writes the statistics.
     void EndRun();
-    void SetCursorMode(int mode);
+    void SetCursorMode(int mode) override;
     // Makes the hand and dragging system cursors from the program's own images (hot spot at the
     // image centre); a missing or unusable image keeps the desktop's cursor for that mode.
     void SetProgramCursors(Image* hand, Image* drag);
@@ -121,8 +117,8 @@ public:
     // Handles the queued messages in arrival order, then empties the queue.
     void ProcessMessages();
     void UpdateFocus();
-    void CopyToClipboard(const std::string& text);
-    [[nodiscard]] std::string GetClipboard();
+    void CopyToClipboard(const std::string& text) override;
+    [[nodiscard]] std::string GetClipboard() override;
     // A new memory image of rectA's size mixing imageA's rectA with imageB's rectB by fraction
     // (0 = all A); none when a source is not a memory image or a rectangle leaves its image. Needs no
     // application, so the image generation can call it from the loading thread.

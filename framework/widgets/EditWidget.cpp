@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/app/KivoApp.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -15,8 +14,8 @@ namespace {
 constexpr int BLINK_TICKS = 40;
 constexpr int TEXT_INSET = 4;
 
-KivoApp* AppOf(const Widget& w) {
-    return w.manager != nullptr ? w.manager->app : nullptr;
+WidgetHost* HostOf(const Widget& w) {
+    return w.manager != nullptr ? w.manager->host : nullptr;
 }
 
 } // namespace
@@ -88,14 +87,14 @@ void EditWidget::Update() {
 
 void EditWidget::OnMouseEnter() {
     Widget::OnMouseEnter();
-    if (KivoApp* app = AppOf(*this))
-        app->SetCursorMode(CURSOR_TEXT);
+    if (WidgetHost* host = HostOf(*this))
+        host->SetCursorMode(CURSOR_TEXT);
 }
 
 void EditWidget::OnMouseLeave() {
     Widget::OnMouseLeave();
-    if (KivoApp* app = AppOf(*this))
-        app->SetCursorMode(CURSOR_POINTER);
+    if (WidgetHost* host = HostOf(*this))
+        host->SetCursorMode(CURSOR_POINTER);
 }
 
 void EditWidget::OnMouseDown(int mx, int my, int clickCount) {
@@ -217,16 +216,16 @@ void EditWidget::ProcessKey(int key, char c) {
         if (HasSelection()) {
             const int from = std::min(hilitePos, cursorPos);
             const int to = std::max(hilitePos, cursorPos);
-            if (KivoApp* app = AppOf(*this))
-                app->CopyToClipboard(text.substr(size_t(from), size_t(to - from)));
+            if (WidgetHost* host = HostOf(*this))
+                host->CopyToClipboard(text.substr(size_t(from), size_t(to - from)));
             if (c == CHAR_CUT) {
                 DeleteSelection();
                 newUndoStep = true;
             }
         }
     } else if (c == CHAR_PASTE) {
-        KivoApp* app = AppOf(*this);
-        Insert(app != nullptr ? app->GetClipboard() : std::string());
+        WidgetHost* host = HostOf(*this);
+        Insert(host != nullptr ? host->GetClipboard() : std::string());
         newUndoStep = true;
     } else if (c == CHAR_UNDO) {
         std::swap(text, undoText);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/app/KivoApp.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
 
@@ -17,8 +16,8 @@ int Slider::ThumbX() const {
 }
 
 void Slider::SetCursorMode(int mode) {
-    if (manager != nullptr && manager->app != nullptr)
-        manager->app->SetCursorMode(mode);
+    if (manager != nullptr && manager->host != nullptr)
+        manager->host->SetCursorMode(mode);
 }
 
 void Slider::SetValue(double newValue) {

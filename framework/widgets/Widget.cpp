@@ -1,6 +1,5 @@
 #include "framework/widgets/Widget.h"
 
-#include "framework/app/KivoApp.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
@@ -117,8 +116,8 @@ void Widget::SetDisabled(bool disabled) {
 }
 
 void Widget::ShowHandCursor(bool show) {
-    if (manager != nullptr && manager->app != nullptr) {
-        manager->app->SetCursorMode(show ? CURSOR_HAND : CURSOR_POINTER);
+    if (manager != nullptr && manager->host != nullptr) {
+        manager->host->SetCursorMode(show ? CURSOR_HAND : CURSOR_POINTER);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "framework/widgets/WidgetManager.h"
 
-#include "framework/app/KivoApp.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/Widget.h"
@@ -9,8 +8,8 @@
 
 namespace Kivo {
 
-WidgetManager::WidgetManager(KivoApp* application)
-    : app(application), cursorWidget(std::make_unique<CursorWidget>()), updateCursor(widgets.end()) {}
+WidgetManager::WidgetManager(WidgetHost* host)
+    : host(host), cursorWidget(std::make_unique<CursorWidget>()), updateCursor(widgets.end()) {}
 
 WidgetManager::~WidgetManager() = default;
 

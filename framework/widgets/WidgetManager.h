@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/widgets/CursorWidget.h"
+#include "framework/widgets/WidgetHost.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace Kivo {
 
 class Image;
-class KivoApp;
 class Widget;
 
 // Keeps the screen's widgets in one flat list (first = bottom, last = top), dispatches the
@@ -18,7 +18,8 @@ class Widget;
 // tick and repaints what changed. It does not own the widgets, only the software cursor.
 class WidgetManager {
 public:
-    explicit WidgetManager(KivoApp* application);
+    // The host takes the widgets' cursor and clipboard requests; it may be none.
+    explicit WidgetManager(WidgetHost* host);
     WidgetManager(const WidgetManager&) = delete;
     WidgetManager& operator=(const WidgetManager&) = delete;
     // Leaves the widgets alone: they may already be gone.
@@ -74,7 +75,7 @@ public:
     static constexpr int VK_CONTROL = 17;
 
     int32_t updateTick = 0;
-    KivoApp* app;
+    WidgetHost* host; // the application the widgets run in; none ignores their requests
     Image* screenImage = nullptr;
     std::unique_ptr<Image> overlayCache;
     bool hadOverlay = false;

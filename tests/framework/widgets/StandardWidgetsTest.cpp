@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "framework/app/KivoApp.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -8,6 +7,7 @@
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/Slider.h"
+#include "framework/widgets/WidgetHost.h"
 #include "framework/widgets/WidgetManager.h"
 
 using namespace Kivo;
@@ -221,9 +221,18 @@ struct EditRecorder : EditListener {
     std::vector<std::string> entered;
 };
 
+// An application stand-in with a clipboard of its own that records the cursor modes asked for.
+struct RecordingHost : WidgetHost {
+    void SetCursorMode(int mode) override { cursorModes.push_back(mode); }
+    void CopyToClipboard(const std::string& text) override { clipboard = text; }
+    std::string GetClipboard() override { return clipboard; }
+    std::string clipboard;
+    std::vector<int> cursorModes;
+};
+
 class EditWidgetTest : public ::testing::Test {
 protected:
-    EditWidgetTest() : manager(&app), edit(3, &listener) {
+    EditWidgetTest() : manager(&host), edit(3, &listener) {
         FixedFont font;
         edit.SetFont(&font);
         edit.SetBounds(0, 0, 100, 20);
@@ -242,7 +251,7 @@ protected:
         manager.KeyUp(held);
     }
 
-    KivoApp app;
+    RecordingHost host;
     WidgetManager manager;
     EditRecorder listener;
     EditWidget edit;
@@ -310,7 +319,7 @@ TEST_F(EditWidgetTest, RefusedTextRestoresEverything) {
     EXPECT_EQ(edit.text, "abcd");
     EXPECT_EQ(edit.cursorPos, cursor);
     EXPECT_EQ(edit.hilitePos, hilite);
-    app.CopyToClipboard("x!y");
+    host.CopyToClipboard("x!y");
     Type(std::string(1, EditWidget::CHAR_PASTE));
     EXPECT_EQ(edit.text, "abcd");
 
@@ -318,7 +327,7 @@ TEST_F(EditWidgetTest, RefusedTextRestoresEverything) {
     edit.SetText(std::string(20, 'a'));
     Key(EditWidget::KEY_END);
     const int leftBefore = edit.leftPos;
-    app.CopyToClipboard(std::string(40, 'b') + "!");
+    host.CopyToClipboard(std::string(40, 'b') + "!");
     Type(std::string(1, EditWidget::CHAR_PASTE));
     EXPECT_EQ(edit.text, std::string(20, 'a'));
     EXPECT_EQ(edit.leftPos, leftBefore);
@@ -327,15 +336,15 @@ TEST_F(EditWidgetTest, RefusedTextRestoresEverything) {
 TEST_F(EditWidgetTest, ClipboardAndLimits) {
     edit.SetText("hello world");
     Type(std::string(1, EditWidget::CHAR_COPY));
-    EXPECT_EQ(app.GetClipboard(), "hello world");
+    EXPECT_EQ(host.GetClipboard(), "hello world");
     Key(EditWidget::KEY_END);
     edit.hilitePos = 6;
     Type(std::string(1, EditWidget::CHAR_CUT));
     EXPECT_EQ(edit.text, "hello ");
-    EXPECT_EQ(app.GetClipboard(), "world");
+    EXPECT_EQ(host.GetClipboard(), "world");
 
     edit.maxPixels = 60;
-    app.CopyToClipboard("abcdefghijklmnop");
+    host.CopyToClipboard("abcdefghijklmnop");
     Type(std::string(1, EditWidget::CHAR_PASTE));
     EXPECT_EQ(edit.text, "hello abcd") << "trimmed from the end to 60 pixels";
     EXPECT_EQ(edit.cursorPos, 10);
@@ -345,6 +354,12 @@ TEST_F(EditWidgetTest, ClipboardAndLimits) {
     edit.SetText("");
     Type("abcdef");
     EXPECT_EQ(edit.text, "abc");
+}
+
+TEST_F(EditWidgetTest, TheTextCursorShowsOnlyWhileTheMouseIsOver) {
+    manager.MouseMove(10, 10);
+    manager.MouseMove(200, 200);
+    EXPECT_EQ(host.cursorModes, (std::vector<int>{CURSOR_TEXT, CURSOR_POINTER}));
 }
 
 TEST_F(EditWidgetTest, MouseClickPlacesAndDoubleClickSelectsAWord) {
