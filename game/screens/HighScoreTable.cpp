@@ -203,6 +203,7 @@ fs::path HighScoreFile::DamagedPath() const {
 
 void HighScoreFile::Read(std::span<HighScoreTable, 2> tables) {
     keepBeforeWrite = false;
+    Kivo::RemoveAbandonedTemporaries(file);
     auto useDefaults = [&] {
         tables[0].ResetToDefaults();
         tables[1].ResetToDefaults();

@@ -104,7 +104,7 @@ public:
     explicit HighScoreFile(std::filesystem::path file, std::ostream& log);
 
     // Fills both tables: the defaults when the file is missing or cannot be read, else the file's
-    // contents as far as they reach.
+    // contents as far as they reach. Temporaries left by a writer that was killed are removed.
     void Read(std::span<HighScoreTable, 2> tables);
 
     // Replaces the file atomically with both tables. On failure the old file is left as it was and

@@ -286,8 +286,10 @@ TEST_F(HighScoreFileTest, WritesBothTablesByteForByteAndReadsThemBack) {
 }
 
 TEST_F(HighScoreFileTest, AMissingFileGivesTheDefaultsQuietlyAndIsCreatedAtTheNextWrite) {
+    WriteBytes(folder / ".HS.CFG.Ab12Cd", std::vector<uint8_t>(100, 1)); // left by a killed writer
     HighScoreFile file(File(), log);
     file.Read(tables);
+    EXPECT_FALSE(fs::exists(folder / ".HS.CFG.Ab12Cd"));
     EXPECT_EQ(Scores(tables[0]), DEFAULT_SCORES);
     EXPECT_EQ(Names(tables[1]), DEFAULT_NAMES);
     EXPECT_EQ(log.str(), "");
