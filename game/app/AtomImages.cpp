@@ -191,7 +191,6 @@ void AtomImageGenerator::MakeReflectionCels() {
     if (out.adjacentReflections == nullptr) {
         return;
     }
-    Step();
     for (int n = 0; n < REFLECTION_CELS; ++n) {
         out.reflectionCels[n] = pool.MakeCel(out.adjacentReflections, ATOM_SHEET_CEL, ATOM_SHEET_CEL, n);
         Step();

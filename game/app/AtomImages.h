@@ -22,10 +22,11 @@ constexpr int SHRINK_FRAMES = 24; // frames of the chromium atom and of the arri
 constexpr int REFLECTION_CELS = 4;
 constexpr int ATOM_CEL_SIZE = 50; // an atom cel once trimmed out of its 55 x 55 sheet cel
 
-// The loading steps the generator counts (one per image made, loaded or cut), for the loader's total.
-constexpr int ATOM_IMAGE_STEPS = EXPLOSION_SIZES * EXPLOSION_FRAMES + (1 + SHRINK_FRAMES) +
-                                 (1 + REFLECTION_CELS) + 3 + ATOM_KINDS_MADE * (3 + SHRINK_FRAMES) +
-                                 SPINNING_KINDS * (1 + 2 * ATOM_SPIN_FRAMES) + (1 + SHRINK_FRAMES);
+// The loading steps the generator counts: one per image made, cut or loaded, except the sheet of
+// reflection cels, for which only its cels count.
+constexpr int ATOM_GENERATOR_STEPS = EXPLOSION_SIZES * EXPLOSION_FRAMES + (1 + SHRINK_FRAMES) +
+                                     REFLECTION_CELS + 3 + ATOM_KINDS_MADE * (3 + SHRINK_FRAMES) +
+                                     SPINNING_KINDS * (1 + 2 * ATOM_SPIN_FRAMES) + (1 + SHRINK_FRAMES);
 
 // The generated atom and explosion images and the source pictures they were made from. Every ref
 // belongs to the image pool; nullptr where nothing was made.
@@ -45,10 +46,10 @@ struct AtomImages {
 };
 
 // Makes the generated atom and explosion images, reading them from the cache file when it is valid
-// and writing it otherwise. Every image counts one loading step through `step`. The cache is the raw
-// pixels of the expensive images in the order they are made; it is valid when its length is the one
-// the current image files give. A new cache appears only when every image was written to it, so a
-// run that is killed half way leaves the old state; a cache that cannot be written or read only
+// and writing it otherwise, and counts loading steps through `step` as ATOM_GENERATOR_STEPS says.
+// The cache is the raw pixels of the expensive images in the order they are made; it is valid when
+// its length is the one the current image files give. A new cache appears only once every image was
+// written to it, so a run killed half way leaves none; a cache that cannot be written or read only
 // means the images are generated. Images that cannot be loaded are reported by the pool.
 class AtomImageGenerator {
 public:

@@ -179,8 +179,8 @@ TEST_F(AtomImagesTest, FirstRunWritesTheWholeCacheAndTheSecondReadsTheSameImages
     EXPECT_EQ(AtomImageGenerator::ExpectedCacheLength(), CACHE_LENGTH);
     EXPECT_EQ(cacheBytes.size(), CACHE_LENGTH);
     EXPECT_EQ(FileBytes(cacheFile), cacheBytes) << "reading the cache wrote it again";
-    EXPECT_EQ(generated->steps, ATOM_IMAGE_STEPS);
-    EXPECT_EQ(read->steps, ATOM_IMAGE_STEPS);
+    EXPECT_EQ(generated->steps, ATOM_GENERATOR_STEPS);
+    EXPECT_EQ(read->steps, ATOM_GENERATOR_STEPS);
     EXPECT_TRUE(generated->errors.empty());
     ExpectSameImages(generated->images, read->images);
 }
@@ -307,7 +307,7 @@ TEST_F(AtomImagesTest, ACacheThatCannotBeWrittenOnlyMeansTheImagesAreGenerated) 
     for (const Case& c : cases) {
         LoadingRun run(c.file);
         EXPECT_TRUE(run.errors.empty()) << c.what;
-        EXPECT_EQ(run.steps, ATOM_IMAGE_STEPS) << c.what;
+        EXPECT_EQ(run.steps, ATOM_GENERATOR_STEPS) << c.what;
         ExpectSameImages(run.images, generated->images);
     }
     EXPECT_TRUE(fs::is_directory(root / "folder-cache" / "Atoms.WAD"));
