@@ -171,6 +171,7 @@ void KivoApp::CreateMainWindow() {
         }
         sdlVideo = true;
         headlessVideo = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+        KeepDriverName(videoDriverName, SDL_GetCurrentVideoDriver());
         arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
         dragCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_SIZEALL);

@@ -3,6 +3,7 @@
 #include "framework/audio/OpenMptMusicInterface.h"
 #include "framework/audio/SdlSoundManager.h"
 #include "framework/core/FileSystem.h"
+#include "framework/crash/CrashHandler.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
@@ -17,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Kivo {
 
@@ -32,6 +34,14 @@ uint32_t RealClock() {
 
 void RealSleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void AddNamedLine(CrashText& out, const char* label, const std::array<char, 32>& name) {
+    if (name[0] != 0) {
+        out.Add(label);
+        out.Add(name.data());
+        out.EndLine();
+    }
 }
 
 std::string Format(const char* format, ...) {
@@ -83,6 +93,9 @@ KivoApp::~KivoApp() {
     if (theApp == this) {
         theApp = nullptr;
     }
+    if (GetCrashApplication() == this) {
+        SetCrashApplication(nullptr);
+    }
 }
 
 KivoApp* KivoApp::Get() {
@@ -99,6 +112,7 @@ void KivoApp::SetClock(std::function<uint32_t()> now, std::function<void(uint32_
 
 void KivoApp::Init() {
     theApp = this;
+    SetCrashApplication(this);
     std::srand(Now());
     ReadSettings();
     widgetManager = std::make_unique<WidgetManager>(this);
@@ -126,6 +140,7 @@ void KivoApp::CreateSoundManager() {
     auto manager = std::make_unique<SdlSoundManager>();
     if (manager->Initialized()) {
         soundManager = manager.release();
+        KeepDriverName(audioDriverName, SDL_GetCurrentAudioDriver());
     }
 }
 
@@ -308,6 +323,7 @@ void KivoApp::StartLoadingThread() {
     SetThreadPriorityAboveNormal(true);
     loadingStarted = true;
     loadingThread = std::thread([this] {
+        PrepareThreadForCrashes();
         LoadResources();
         DebugOutput(Format("Resource Loading Time: %d\r\n", int((Now() - timeLoaded) / 1000)));
         loadingDone = true;
@@ -516,6 +532,41 @@ std::string KivoApp::GetProductInfo() {
     info += std::string("Fullscreen: ") + (windowed ? "No" : "Yes") + "\r\n";
     info += "Primary ThreadId: " + Format("%X", primaryThreadId) + "\r\n";
     return info;
+}
+
+void KivoApp::KeepDriverName(std::array<char, 32>& target, const char* name) {
+    target.fill(0);
+    if (name != nullptr) {
+        std::strncpy(target.data(), name, target.size() - 1);
+    }
+}
+
+void KivoApp::WriteCrashSystemLines(CrashText& out) {
+    AddNamedLine(out, "Video Driver: ", videoDriverName);
+    AddNamedLine(out, "Audio Driver: ", audioDriverName);
+}
+
+void KivoApp::WriteCrashDetails(CrashText& out) {
+    const uint32_t seconds = (Now() - timeLoaded) / 1000;
+    out.Add("Product: ");
+    out.Add(productName);
+    out.EndLine();
+    out.Add("Version: ");
+    out.Add(productVersion);
+    out.EndLine();
+    out.Add("Time Loaded: ");
+    out.AddDecimal(seconds / 3600, 2);
+    out.Add(':');
+    out.AddDecimal(seconds / 60 % 60, 2);
+    out.Add(':');
+    out.AddDecimal(seconds % 60, 2);
+    out.EndLine();
+    out.Add("Fullscreen: ");
+    out.Add(windowed ? "No" : "Yes");
+    out.EndLine();
+    out.Add("Primary ThreadId: ");
+    out.AddHex(primaryThreadId);
+    out.EndLine();
 }
 
 std::unique_ptr<MemoryImage> KivoApp::CreateCrossfadeImage(Image* imageA, const Rect& rectA, Image* imageB,

@@ -2,6 +2,7 @@
 
 #include "framework/app/AppMessage.h"
 #include "framework/app/Settings.h"
+#include "framework/crash/CrashReport.h"
 #include "framework/graphics/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/WidgetHost.h"
@@ -36,8 +37,9 @@ void DebugOutput(const std::string& text);
 // The application: one per process. Owns the main window, the display, the widget manager and the
 // sound and music managers; runs the main loop (fixed 10 ms update ticks, paced drawing, resource
 // loading on a second thread), turns window events into queued messages and those into widget
-// manager calls, keeps the settings file and shuts down in a fixed order.
-class KivoApp : public ButtonListener, public WidgetHost {
+// manager calls, keeps the settings file and shuts down in a fixed order. Once initialised it is the
+// application that a crash report asks for its part.
+class KivoApp : public ButtonListener, public WidgetHost, public CrashApplication {
 public:
     KivoApp();
     KivoApp(const KivoApp&) = delete;
@@ -97,6 +99,14 @@ public:
     virtual void SetDrawToVideoMemory(bool flag);
     virtual void OnGotFocus() {}
     virtual void OnLostFocus() {}
+    // The crash report's parts, run inside the fault handler: overrides may only do what is safe
+    // there. Nothing needs preparing by default: the report window opens in a fresh process, and the
+    // crashed one's window, full screen or not, goes with it.
+    void PrepareForCrash() override {}
+    // "Video Driver: " and "Audio Driver: " lines with the drivers in use (none without a device).
+    void WriteCrashSystemLines(CrashText& out) override;
+    // The product information, as GetProductInfo words it; overrides add their own after it.
+    void WriteCrashDetails(CrashText& out) override;
 
     // Run in three stages, for a caller that steps the loop itself (the headless test driver).
     // BeginRun starts the loading thread and shows the window; false when already shut down.
@@ -208,6 +218,9 @@ public:
     int colorDepth = 32;
     // Smooth instead of sharp integer scaling of the frame (setting "SmoothScaling").
     bool smoothScaling = false;
+    // The SDL drivers in use, kept where a crash report can read them; empty until opened.
+    std::array<char, 32> videoDriverName{};
+    std::array<char, 32> audioDriverName{};
 
 protected:
     // Where settings.cfg lives; empty when settings are off.
@@ -233,6 +246,8 @@ private:
     void ToggleScreenModeKey();
     void ProcessMessage(const AppMessage& m);
     void WriteStatistics(uint32_t start, int passCount);
+    // Copies a driver's name where the crash report can read it without a library call.
+    static void KeepDriverName(std::array<char, 32>& target, const char* name);
 
     std::function<uint32_t()> clock;
     std::function<void(uint32_t)> sleeper;
