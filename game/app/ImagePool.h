@@ -73,6 +73,8 @@ public:
     void Release(ImageRef* ref);
 
     Kivo::DisplayDevice* GetDevice() const { return device; }
+    // The device of the images made from now on (the display exists only after start-up).
+    void SetDevice(Kivo::DisplayDevice* newDevice) { device = newDevice; }
 
     bool loadFailed = false; // set by the first image that could not be loaded
 

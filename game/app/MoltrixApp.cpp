@@ -1,0 +1,370 @@
+#include "game/app/MoltrixApp.h"
+
+#include "framework/audio/MusicInterface.h"
+#include "framework/fonts/ImageFont.h"
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/ImageFile.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/GameSound.h"
+#include "game/board/Board.h"
+#include "game/screens/TitleScreen.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Milliseconds since the system started, like the desktop's tick count: a different seed every run.
+uint32_t TickCount() {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The hint flags as their 1020 little-endian bytes, two hexadecimal digits each.
+std::string EncodeHints(const std::array<int32_t, GAME_HINT_COUNT>& hints) {
+    std::string text;
+    for (int32_t hint : hints) {
+        for (int byte = 0; byte < 4; ++byte) {
+            const uint32_t b = uint32_t(hint) >> (8 * byte) & 0xFF;
+            text += HEX_DIGITS[b >> 4];
+            text += HEX_DIGITS[b & 0xF];
+        }
+    }
+    return text;
+}
+
+// At most 1020 bytes; a shorter value fills only the first flags. Nothing for a value that is not
+// whole hexadecimal bytes, so a damaged setting keeps every hint at its default.
+std::optional<std::array<int32_t, GAME_HINT_COUNT>> DecodeHints(const std::string& text) {
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::array<int32_t, GAME_HINT_COUNT> hints{};
+    const size_t bytes = std::min(text.size() / 2, hints.size() * 4);
+    for (size_t i = 0; i < text.size() / 2; ++i) {
+        const int high = HexValue(text[2 * i]);
+        const int low = HexValue(text[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        if (i < bytes) {
+            hints[i / 4] = int32_t(uint32_t(hints[i / 4]) | uint32_t(high << 4 | low) << (8 * (i % 4)));
+        }
+    }
+    return hints;
+}
+
+} // namespace
+
+MoltrixApp::MoltrixApp() : random(TickCount()) {
+    productName = "Moltrix";
+    productVersion = "2.52";
+    registryKey = "Nuvaro\\" + productName;
+    title = "Moltrix Deluxe " + productVersion;
+    width = 640;
+    height = 480;
+    musicVolume = 0.5;
+    sfxVolume = 0.85;
+    shutdownRequested = false;
+    BuildTrigonometryTable();
+    // A missing image ends the program in order: nothing may use it.
+    imagePool = std::make_unique<ImagePool>(nullptr, [this](const std::string& text) {
+        ShowFatalError(text);
+        shutdownRequested = true;
+    });
+}
+
+MoltrixApp::~MoltrixApp() {
+    Shutdown();
+    // The loading thread fills the pool until it ends.
+    WaitForLoadingThread();
+    for (Kivo::Widget* screen :
+         {static_cast<Kivo::Widget*>(titleScreen.get()), menuScreen.get(), board.get()}) {
+        if (screen != nullptr && widgetManager != nullptr) {
+            widgetManager->RemoveWidget(screen);
+        }
+    }
+    titleScreen.reset();
+    menuScreen.reset();
+    board.reset();
+    customCursorImages = {};
+}
+
+void MoltrixApp::BuildTrigonometryTable() {
+    const float pi = 3.1415925f;
+    for (int d = 0; d < 360; ++d) {
+        const float radians = float(d) * pi / 180.0f;
+        sinTable[size_t(d)] = std::sin(radians);
+        cosTable[size_t(d)] = -std::cos(radians);
+    }
+}
+
+void MoltrixApp::Init() {
+    KivoApp::Init();
+    if (isShutDown) {
+        return;
+    }
+    imagePool->SetDevice(display.get());
+    for (int song : {0, 1}) {
+        if (music != nullptr && !music->LoadMusic(song, "music\\moltrix.it")) {
+            // The game plays on without music.
+            std::fprintf(stderr, "Could not load music: music\\moltrix.it\n");
+        }
+    }
+    LoadCursors();
+    SetIconFromImage();
+    mainFont = LoadFont("data\\atomicfont.txt");
+    monitorFont = LoadFont("data\\monitorfont.txt");
+    monitorFontMedium = LoadFont("data\\monitorfont(medium).txt");
+    monitorFontSmall = LoadFont("data\\monitorfont(small).txt");
+    dialogMonitor = imagePool->LoadImage("images\\dialogmonitor");
+    capClick = LoadSound("sounds\\capclick");
+    titleScreen = std::make_unique<TitleScreen>(*this);
+    titleScreen->SetBounds(0, 0, width, height);
+    widgetManager->AddWidget(titleScreen.get());
+    ReadHighScores();
+    if (shutdownRequested) {
+        Shutdown();
+    }
+}
+
+void MoltrixApp::LoadCursors() {
+    const char* names[] = {"images\\cursor1", "images\\pointer2", "images\\overhand", "images\\typer"};
+    for (size_t i = 0; i < cursorImages.size(); ++i) {
+        cursorImages[i] = imagePool->LoadImage(names[i]);
+        customCursorImages[i] = cursorImages[i] != nullptr ? cursorImages[i]->image : nullptr;
+    }
+    SetProgramCursors(customCursorImages[size_t(Kivo::CURSOR_HAND)],
+                      customCursorImages[size_t(Kivo::CURSOR_DRAGGING)]);
+}
+
+// The chromium atom stands for the game in the desktop's window list; without it the window keeps
+// the desktop's default icon.
+void MoltrixApp::SetIconFromImage() {
+    const std::unique_ptr<Kivo::DecodedImage> decoded = Kivo::ReadImageFile("images\\chromiumatom");
+    if (!decoded) {
+        return;
+    }
+    Kivo::MemoryImage icon;
+    icon.SetBits(decoded->bits.data(), decoded->width, decoded->height);
+    SetWindowIcon(&icon);
+}
+
+std::unique_ptr<Kivo::ImageFont> MoltrixApp::LoadFont(const std::string& name) {
+    bool reported = false;
+    Kivo::FontEnvironment environment;
+    environment.showFatalError = [this, &reported](const std::string& text) {
+        reported = true;
+        ShowFatalError(text);
+    };
+    environment.displayDevice = display.get();
+    const std::optional<std::filesystem::path> file = Kivo::FindResource(Kivo::DataFolder(), name);
+    auto font = std::make_unique<Kivo::ImageFont>(environment, file.value_or(Kivo::DataFolder() / name));
+    if (!font->GetFontData().loaded) {
+        if (!reported) {
+            ShowFatalError("Could not load font: " + name);
+        }
+        shutdownRequested = true;
+    }
+    return font;
+}
+
+std::unique_ptr<GameSound> MoltrixApp::LoadSound(const std::string& name) {
+    auto sound = std::make_unique<GameSound>(*this, name);
+    if (sound->Failed()) {
+        ShowFatalError("Failed to load sound: " + name);
+        shutdownRequested = true;
+    }
+    return sound;
+}
+
+void MoltrixApp::Shutdown() {
+    WriteHighScores();
+    KivoApp::Shutdown();
+}
+
+void MoltrixApp::ReadSettings() {
+    KivoApp::ReadSettings();
+    if (SettingsPath().empty()) {
+        return;
+    }
+    if (const std::optional<std::string> text = settings.Get("GameHints")) {
+        if (auto hints = DecodeHints(*text)) {
+            gameHints = *hints;
+        }
+    }
+    if (auto v = settings.GetInteger("ShowSymbols")) {
+        colorblindFix = *v == 1;
+    }
+    if (auto v = settings.GetInteger("ShowTips")) {
+        disableHints = *v == 1;
+    }
+}
+
+void MoltrixApp::WriteSettings() {
+    if (!SettingsPath().empty()) {
+        settings.Set("GameHints", EncodeHints(gameHints));
+        settings.SetInteger("ShowSymbols", colorblindFix ? 1 : 0);
+        settings.SetInteger("ShowTips", disableHints ? 1 : 0);
+    }
+    KivoApp::WriteSettings();
+}
+
+void MoltrixApp::ReadHighScores() {}
+
+void MoltrixApp::WriteHighScores() {}
+
+void MoltrixApp::SetLoadingStatus(const char* text) {
+    loadingStatus = text;
+}
+
+void MoltrixApp::Step(int count) {
+    loadingStepsDone += count;
+}
+
+// Screen flow.
+
+void MoltrixApp::StartNewGame() {
+    if (board == nullptr) {
+        board = CreateBoard();
+        if (board == nullptr) {
+            return;
+        }
+        board->SetBounds(0, 0, width, height);
+        widgetManager->AddWidget(board.get());
+    }
+    newGameRequested = false;
+}
+
+void MoltrixApp::ContinueSavedGame() {
+    StartNewGame();
+    if (board == nullptr) {
+        return;
+    }
+    LoadSavedGame();
+    newGameRequested = false;
+}
+
+void MoltrixApp::LoadSavedGame() {}
+
+void MoltrixApp::SaveGame() {}
+
+void MoltrixApp::ShowMainMenu(bool gameOver) {
+    std::unique_ptr<Kivo::Widget> screen = CreateMainMenu(gameOver);
+    if (screen == nullptr) {
+        return;
+    }
+    if (menuScreen != nullptr) {
+        widgetManager->RemoveWidget(menuScreen.get());
+        DeleteWidgetLater(menuScreen.release());
+    }
+    menuScreen = std::move(screen);
+    menuScreen->SetBounds(0, 0, width, height);
+    widgetManager->AddWidget(menuScreen.get());
+    widgetManager->BringToFront(menuScreen.get());
+}
+
+void MoltrixApp::OnGameEnded() {
+    ShowMainMenu(!newGameRequested);
+}
+
+void MoltrixApp::RequestEndGame() {
+    Board* rules = BoardRules();
+    if (rules == nullptr || rules->Field().gameOver) {
+        return;
+    }
+    rules->RequestEndGame();
+    newGameRequested = true;
+}
+
+Kivo::Widget* MoltrixApp::OpenDialog(std::unique_ptr<Kivo::Widget> dialog) {
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    widgetManager->AddWidget(dialog.get());
+    return dialog.release();
+}
+
+void MoltrixApp::ShowConfirmQuit() {
+    confirmQuit = OpenDialog(CreateConfirmQuitDialog());
+}
+
+void MoltrixApp::ShowConfirmNewGame() {
+    confirmNewGame = OpenDialog(CreateConfirmNewGameDialog());
+}
+
+void MoltrixApp::ShowOptions() {
+    options = OpenDialog(CreateOptionsDialog());
+}
+
+void MoltrixApp::RemoveTitleAndBoard() {
+    if (titleScreen != nullptr) {
+        widgetManager->RemoveWidget(titleScreen.get());
+        DeleteWidgetLater(titleScreen.release());
+    }
+    if (board != nullptr) {
+        widgetManager->RemoveWidget(board.get());
+        DeleteWidgetLater(board.release());
+    }
+}
+
+void MoltrixApp::RemoveMainMenu() {
+    if (menuScreen != nullptr) {
+        widgetManager->RemoveWidget(menuScreen.get());
+        DeleteWidgetLater(menuScreen.release());
+    }
+}
+
+void MoltrixApp::DialogOpened() {
+    ++pausingDialogCount;
+}
+
+void MoltrixApp::DialogClosed() {
+    if (pausingDialogCount > 0) {
+        --pausingDialogCount;
+    }
+}
+
+// The screens of the game's later parts: each is made in exactly one of these places.
+
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateBoard() {
+    return nullptr;
+}
+
+Board* MoltrixApp::BoardRules() const {
+    return nullptr;
+}
+
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateMainMenu(bool /*gameOver*/) {
+    return nullptr;
+}
+
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmQuitDialog() {
+    return nullptr;
+}
+
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmNewGameDialog() {
+    return nullptr;
+}
+
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateOptionsDialog() {
+    return nullptr;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "framework/app/KivoApp.h"
+#include "game/app/GameResources.h"
+#include "game/app/ImagePool.h"
+#include "game/board/RandomSource.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Kivo {
+class ImageFont;
+class Widget;
+} // namespace Kivo
+
+class Board;
+class GameSound;
+class TitleScreen;
+
+inline constexpr int GAME_HINT_COUNT = 255;
+
+// The game's application: its identity and settings, the start-up resources, the full resource
+// load on the loading thread, and the screen flow from the title screen through the menus and
+// games. One exists for the life of the process; every screen reaches the shared state through it.
+class MoltrixApp : public Kivo::KivoApp {
+public:
+    MoltrixApp();
+    ~MoltrixApp() override;
+
+    // The framework's start-up, then the start-up resources and the title screen; shuts down at
+    // once when one of them could not be loaded.
+    void Init() override;
+    // Writes the high scores every time, then the framework's shutdown (which runs only once).
+    void Shutdown() override;
+    void ReadSettings() override;
+    void WriteSettings() override;
+    // Every image, font and sound of the game, on the loading thread. A file that cannot be loaded
+    // is reported, the rest of the load is skipped and the program shuts down in order.
+    void LoadResources() override;
+
+    // Screen flow. Each operation does nothing when the screen it would show cannot be made.
+    void StartNewGame();
+    void ContinueSavedGame();
+    void LoadSavedGame();
+    void SaveGame();
+    // The main menu, or with `gameOver` the game-over screen, above everything.
+    virtual void ShowMainMenu(bool gameOver);
+    // The board's end-of-game sequence is over: the game-over screen, or the main menu after a
+    // requested new game.
+    void OnGameEnded();
+    // Ends the running game for a new one; nothing without a game in progress or when it is
+    // already ending.
+    void RequestEndGame();
+    void ShowConfirmQuit();
+    void ShowConfirmNewGame();
+    void ShowOptions();
+    // The menu's doors have closed: the title screen and the board go (deleted after this frame).
+    void RemoveTitleAndBoard();
+    // The menu's doors have opened over the board: the menu goes (deleted after this frame).
+    void RemoveMainMenu();
+    void DialogOpened();
+    // Never below 0.
+    void DialogClosed();
+    void ReadHighScores();
+    void WriteHighScores();
+
+    // The loader's status line: one of the fixed phase texts, or "" before and after loading.
+    [[nodiscard]] const char* LoadingStatus() const { return loadingStatus.load(); }
+
+    // Whole degrees d = 0..359 as (sin d, -cos d): the unit vector of direction d, 0 pointing up.
+    std::array<float, 360> sinTable{};
+    std::array<float, 360> cosTable{}; // negated cosines
+    RandomSource random;               // the game's one random generator
+
+    int32_t gameType = 0;   // 0 STRATEGY, 1 ACTION
+    int32_t expertMode = 0; // the game was started with its type's expert button
+    bool newGameRequested = false;
+    bool menuDoorsOpen = false;
+    int32_t pausingDialogCount = 0;                   // open dialogs that pause the board; never below 0
+    std::array<int32_t, GAME_HINT_COUNT> gameHints{}; // 1 = hint already shown
+    bool colorblindFix = false;                       // symbols on the atoms
+    bool disableHints = false;
+
+    std::unique_ptr<Kivo::Widget> board;      // none until a game starts
+    std::unique_ptr<Kivo::Widget> menuScreen; // the main menu or game-over screen, if shown
+    std::unique_ptr<TitleScreen> titleScreen; // until the menu's doors close over it
+    // Open dialogs; each hands itself to DeleteWidgetLater when it has slid away.
+    Kivo::Widget* confirmQuit = nullptr;
+    Kivo::Widget* options = nullptr;
+    Kivo::Widget* confirmNewGame = nullptr;
+    Kivo::Widget* levelComplete = nullptr;
+
+    std::unique_ptr<ImagePool> imagePool;
+
+    // Start-up resources.
+    std::unique_ptr<Kivo::ImageFont> mainFont;
+    std::unique_ptr<Kivo::ImageFont> monitorFont;
+    std::unique_ptr<Kivo::ImageFont> monitorFontMedium;
+    std::unique_ptr<Kivo::ImageFont> monitorFontSmall;
+    std::array<ImageRef*, 4> cursorImages{}; // pointer, hand, dragging, text
+    ImageRef* dialogMonitor = nullptr;       // the panel of every dialog
+    std::unique_ptr<GameSound> capClick;     // every button press in menus and dialogs
+
+    // What the loading thread loads; complete once `loaded` is set.
+    GameImages images;
+    GameFonts fonts;
+    GameSounds sounds;
+
+protected:
+    // Publishes the status line to the main thread; called only by the loading thread.
+    virtual void SetLoadingStatus(const char* text);
+    // One loading step done.
+    void Step(int count = 1);
+    // An image font from the data folder; a descriptor that cannot be read is reported and ends the
+    // program in order.
+    std::unique_ptr<Kivo::ImageFont> LoadFont(const std::string& name);
+    // A sound of the game; one that cannot be loaded is reported and ends the program in order.
+    std::unique_ptr<GameSound> LoadSound(const std::string& name);
+    // True once anything could not be loaded.
+    [[nodiscard]] bool LoadingFailed() const { return imagePool->loadFailed || shutdownRequested; }
+
+private:
+    void BuildTrigonometryTable();
+    void LoadCursors();
+    void SetIconFromImage();
+
+    // The screens that later parts of the game provide; none until they exist.
+    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateBoard();
+    [[nodiscard]] Board* BoardRules() const;
+    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateMainMenu(bool gameOver);
+    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateConfirmQuitDialog();
+    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateConfirmNewGameDialog();
+    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateOptionsDialog();
+    // Adds an open dialog above everything; it deletes itself once closed.
+    Kivo::Widget* OpenDialog(std::unique_ptr<Kivo::Widget> dialog);
+
+    // A loading step each: an image of the pool, a font.
+    ImageRef* LoadStep(std::string_view name, bool palettize = false);
+    std::unique_ptr<Kivo::ImageFont> LoadFontStep(const std::string& name);
+    // Cels 0, 1, ... (or the cels of `order`) of a sheet, with one step per cel when asked.
+    void CutCels(ImageRef* sheet, std::span<ImageRef*> cels, int celWidth, int celHeight, bool stepPerCel);
+    void CutCelsInOrder(ImageRef* sheet, std::span<ImageRef*> cels, int celWidth, int celHeight,
+                        std::span<const int> order, bool stepPerCel);
+
+    // Loading phases, in order.
+    void LoadExplosionSheet();
+    void MakeExplosionFrames();
+    void LoadGridPieces();
+    void MakeAtoms();
+    void MakePreatoms();
+    void LoadMachine();
+    void LoadZandorMonitor();
+    void LoadBonusAndScreens();
+    void LoadLevelNumbers();
+    void LoadSounds();
+
+    std::atomic<const char*> loadingStatus = "";
+};
