@@ -7,27 +7,19 @@
 #include "game/app/GameSound.h"
 #include "game/app/MoltrixApp.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace {
 
 constexpr int LOADING_STEPS = 1546;
 
-// Steps that the atom image generator counts in each of its phases: the explosion frames; the
-// chromium frames, reflection cels, colour patterns and atom images; the pre-atom frames.
-constexpr int EXPLOSION_FRAME_STEPS = 30;
-constexpr int ATOM_IMAGE_STEPS = 25 + 4 + 3 + 27 * 27 + 12 * 41;
-constexpr int PREATOM_STEPS = 25;
-
 } // namespace
 
 void MoltrixApp::LoadResources() {
     loadingStepsTotal = LOADING_STEPS;
     loadingStepsDone = 0;
-    std::error_code ignored; // without the folder the atom images are made afresh every run
-    std::filesystem::create_directories(Kivo::CacheFolder() / "images" / "cached", ignored);
+    atomGenerator = std::make_unique<AtomImageGenerator>(
+        *imagePool, atomImages, [this] { Step(); }, AtomImageGenerator::DefaultCacheFile());
     LoadExplosionSheet();
     using Phase = void (MoltrixApp::*)();
     const std::pair<const char*, Phase> phases[] = {
@@ -47,6 +39,7 @@ void MoltrixApp::LoadResources() {
         SetLoadingStatus(status);
         (this->*phase)();
     }
+    atomGenerator.reset();
     SetLoadingStatus("");
 }
 
@@ -85,10 +78,11 @@ std::unique_ptr<Kivo::ImageFont> MoltrixApp::LoadFontStep(const std::string& nam
 void MoltrixApp::LoadExplosionSheet() {
     images.bigExplosion = imagePool->LoadImage("images\\bigexplosion");
     CutCels(images.bigExplosion, images.bigExplosionCels, 110, 110, true);
+    atomGenerator->OpenCache();
 }
 
 void MoltrixApp::MakeExplosionFrames() {
-    Step(EXPLOSION_FRAME_STEPS);
+    atomGenerator->MakeExplosionFrames(images.bigExplosionCels);
 }
 
 void MoltrixApp::LoadGridPieces() {
@@ -111,13 +105,16 @@ void MoltrixApp::LoadGridPieces() {
 }
 
 void MoltrixApp::MakeAtoms() {
+    atomGenerator->MakeChromiumFrames();
+    atomGenerator->MakeReflectionCels();
     fonts.floatyFont = LoadFont("data\\floatyfont.txt");
     fonts.scoreFont = LoadFont("data\\scorefont.txt");
-    Step(ATOM_IMAGE_STEPS);
+    atomGenerator->MakeAtomImages(images.atomSheet);
 }
 
 void MoltrixApp::MakePreatoms() {
-    Step(PREATOM_STEPS);
+    atomGenerator->MakePreatomFrames();
+    atomGenerator->CloseCache();
     images.starburst = LoadStep("images\\starburst", true);
 }
 
@@ -215,11 +212,9 @@ void MoltrixApp::LoadBonusAndScreens() {
     images.mouseOver = LoadStep("images\\mouseover");
     images.magnetSheet = LoadStep("images\\magnetsheet", true);
     CutCels(images.magnetSheet, images.magnetCels, 77, 77, true);
-    images.expertModeImages = imagePool->LoadImage("images\\expertmode");
+    images.expertModeImages = LoadStep("images\\expertmode");
     images.strategyExpertIcon = imagePool->MakeRegion(images.expertModeImages, 0, 0, 60, 45);
-    Step();
     images.actionExpertIcon = imagePool->MakeRegion(images.expertModeImages, 0, 100, 60, 49);
-    Step();
     LoadLevelNumbers();
 }
 

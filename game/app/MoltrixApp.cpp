@@ -236,8 +236,8 @@ void MoltrixApp::SetLoadingStatus(const char* text) {
     loadingStatus = text;
 }
 
-void MoltrixApp::Step(int count) {
-    loadingStepsDone += count;
+void MoltrixApp::Step() {
+    ++loadingStepsDone;
 }
 
 // Screen flow.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/KivoApp.h"
+#include "game/app/AtomImages.h"
 #include "game/app/GameResources.h"
 #include "game/app/ImagePool.h"
 #include "game/board/RandomSource.h"
@@ -107,7 +108,8 @@ public:
     ImageRef* dialogMonitor = nullptr;       // the panel of every dialog
     std::unique_ptr<GameSound> capClick;     // every button press in menus and dialogs
 
-    // What the loading thread loads; complete once `loaded` is set.
+    // What the loading thread loads and makes; complete once `loaded` is set.
+    AtomImages atomImages;
     GameImages images;
     GameFonts fonts;
     GameSounds sounds;
@@ -116,7 +118,7 @@ protected:
     // Publishes the status line to the main thread; called only by the loading thread.
     virtual void SetLoadingStatus(const char* text);
     // One loading step done.
-    void Step(int count = 1);
+    void Step();
     // An image font from the data folder; a descriptor that cannot be read is reported and ends the
     // program in order.
     std::unique_ptr<Kivo::ImageFont> LoadFont(const std::string& name);
@@ -161,4 +163,5 @@ private:
     void LoadSounds();
 
     std::atomic<const char*> loadingStatus = "";
+    std::unique_ptr<AtomImageGenerator> atomGenerator; // while loading
 };
