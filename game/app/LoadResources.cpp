@@ -212,9 +212,11 @@ void MoltrixApp::LoadBonusAndScreens() {
     images.mouseOver = LoadStep("images\\mouseover");
     images.magnetSheet = LoadStep("images\\magnetsheet", true);
     CutCels(images.magnetSheet, images.magnetCels, 77, 77, true);
+    // One step for each of the two icons.
     images.expertModeImages = LoadStep("images\\expertmode");
     images.strategyExpertIcon = imagePool->MakeRegion(images.expertModeImages, 0, 0, 60, 45);
     images.actionExpertIcon = imagePool->MakeRegion(images.expertModeImages, 0, 100, 60, 49);
+    Step();
     LoadLevelNumbers();
 }
 
