@@ -47,10 +47,11 @@ struct AtomImages {
 
 // Makes the generated atom and explosion images, reading them from the cache file when it is valid
 // and writing it otherwise, and counts loading steps through `step` as ATOM_GENERATOR_STEPS says.
-// The cache is the raw pixels of the expensive images in the order they are made; it is valid when
-// its length is the one the current image files give. A new cache appears only once every image was
-// written to it, so a run killed half way leaves none; a cache that cannot be written or read only
-// means the images are generated. Images that cannot be loaded are reported by the pool.
+// The cache is the raw pixels of the expensive images in the order they are made, before the kinds'
+// patterns are subtracted; it is valid when its length is the one the current image files give. A new cache
+// appears only once every image was written to it, so a run killed half way leaves none; a cache that cannot
+// be written or read only means the images are generated. Images that cannot be loaded are reported by the
+// pool.
 class AtomImageGenerator {
 public:
     // How the cache is used in this run.
@@ -65,10 +66,12 @@ public:
 
     void OpenCache();                                                         // before the explosion
     void MakeExplosionFrames(const std::array<ImageRef*, 20>& explosionCels); // from the 110 x 110 cels
-    void MakeChromiumFrames();                // loads "images\chromiumatom" and shrinks it
-    void MakeReflectionCels();                // loads "images\adjacentreflections" and cuts its 4 cels
-    void MakeAtomImages(ImageRef* atomSheet); // every kind's cels, shrink and spin frames
-    void MakePreatomFrames();                 // loads "images\preatom" and shrinks it
+    void MakeChromiumFrames(); // loads "images\chromiumatom" and shrinks it
+    void MakeReflectionCels(); // loads "images\adjacentreflections" and cuts its 4 cels
+    // Every kind's cels, shrink and spin frames, kinds 5, 7 and 9 darkened by their patterns (which
+    // changes the atom sheet within their cels).
+    void MakeAtomImages(ImageRef* atomSheet);
+    void MakePreatomFrames(); // loads "images\preatom" and shrinks it
     // Puts a completely written cache in place (failures are ignored) and closes the file.
     void CloseCache();
 

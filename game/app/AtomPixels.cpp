@@ -63,11 +63,15 @@ void SubtractPattern(Kivo::MemoryImage& image, const Kivo::Rect& rect, Kivo::Mem
         return;
     }
     const size_t patternCount = size_t(pattern.GetWidth()) * size_t(pattern.GetHeight());
-    const size_t rectCount = std::min(size_t(rect.width) * size_t(rect.height), patternCount);
-    for (size_t n = 0; n < rectCount; ++n) {
-        const size_t r = n / size_t(rect.width), c = n % size_t(rect.width);
-        uint32_t& pixel = pixels[(size_t(rect.y) + r) * size_t(image.GetWidth()) + size_t(rect.x) + c];
-        pixel = Darken(pixel, patternPixels[n]);
+    for (int r = 0; r < rect.height; ++r) {
+        uint32_t* row = pixels + size_t(rect.y + r) * size_t(image.GetWidth()) + size_t(rect.x);
+        for (int c = 0; c < rect.width; ++c) {
+            const size_t n = size_t(r) * size_t(rect.width) + size_t(c);
+            if (n >= patternCount) {
+                break;
+            }
+            row[c] = Darken(row[c], patternPixels[n]);
+        }
     }
     image.BitsChanged();
 }
