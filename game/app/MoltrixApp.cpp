@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -228,9 +229,22 @@ void MoltrixApp::WriteSettings() {
     KivoApp::WriteSettings();
 }
 
-void MoltrixApp::ReadHighScores() {}
+void MoltrixApp::ReadHighScores() {
+    highScoreFile = std::make_unique<HighScoreFile>(Kivo::UserFolder() / HIGH_SCORE_FILE_NAME, std::cerr);
+    highScoreFile->Read(highScores);
+}
 
-void MoltrixApp::WriteHighScores() {}
+void MoltrixApp::WriteHighScores() {
+    if (highScoreFile != nullptr) {
+        highScoreFile->Write(highScores);
+    }
+}
+
+void MoltrixApp::PlayNewHighScoreSound() {
+    if (sounds.aNewHighScore != nullptr) {
+        sounds.aNewHighScore->Play();
+    }
+}
 
 void MoltrixApp::SetLoadingStatus(const char* text) {
     loadingStatus = text;

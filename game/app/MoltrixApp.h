@@ -5,6 +5,7 @@
 #include "game/app/GameResources.h"
 #include "game/app/ImagePool.h"
 #include "game/board/RandomSource.h"
+#include "game/screens/HighScoreTable.h"
 
 #include <array>
 #include <atomic>
@@ -29,7 +30,7 @@ inline constexpr int GAME_HINT_COUNT = 255;
 // The game's application: its identity and settings, the start-up resources, the full resource
 // load on the loading thread, and the screen flow from the title screen through the menus and
 // games. One exists for the life of the process; every screen reaches the shared state through it.
-class MoltrixApp : public Kivo::KivoApp {
+class MoltrixApp : public Kivo::KivoApp, public HighScoreHost {
 public:
     MoltrixApp();
     ~MoltrixApp() override;
@@ -68,8 +69,12 @@ public:
     void DialogOpened();
     // Never below 0.
     void DialogClosed();
+    // The high scores from "HS.CFG" in the user folder; the defaults when there is none.
     void ReadHighScores();
+    // Replaces "HS.CFG" with both tables; a failure is told on stderr. Writes nothing before the
+    // scores were read, so a start that failed early leaves the file as it was.
     void WriteHighScores();
+    void PlayNewHighScoreSound() override;
 
     // The loader's status line: one of the fixed phase texts, or "" before and after loading.
     [[nodiscard]] const char* LoadingStatus() const { return loadingStatus.load(); }
@@ -87,6 +92,8 @@ public:
     std::array<int32_t, GAME_HINT_COUNT> gameHints{}; // 1 = hint already shown
     bool colorblindFix = false;                       // symbols on the atoms
     bool disableHints = false;
+    // 0 STRATEGY, 1 ACTION; filled by ReadHighScores.
+    std::array<HighScoreTable, 2> highScores{HighScoreTable(this), HighScoreTable(this)};
 
     std::unique_ptr<Kivo::Widget> board;      // none until a game starts
     std::unique_ptr<Kivo::Widget> menuScreen; // the main menu or game-over screen, if shown
@@ -163,5 +170,6 @@ private:
     void LoadSounds();
 
     std::atomic<const char*> loadingStatus = "";
+    std::unique_ptr<HighScoreFile> highScoreFile;      // none until the scores are read
     std::unique_ptr<AtomImageGenerator> atomGenerator; // while loading
 };

@@ -114,6 +114,33 @@ TEST_F(MoltrixAppTest, ShortOrDamagedHintValues) {
     }
 }
 
+TEST_F(MoltrixAppTest, HighScoresAreWrittenAtEveryShutdownAndReadAtTheNextStart) {
+    const std::filesystem::path file = home / "HS.CFG";
+    {
+        HeadlessGame app;
+        app.Init();
+        EXPECT_EQ(app.highScores[0].Name(0), "Subatomic Sally");
+        app.highScores[1].InsertScore(50000, "Ada");
+        app.Shutdown();
+        EXPECT_EQ(std::filesystem::file_size(file), 416u);
+        app.highScores[1].InsertScore(60000, "Bo");
+        app.Shutdown();
+    }
+    const std::vector<uint8_t> written = Kivo::ReadFileBytes(file).value();
+    {
+        HeadlessGame again;
+        again.Init();
+        EXPECT_EQ(again.highScores[1].Name(0), "Bo");
+        EXPECT_EQ(again.highScores[1].Name(1), "Ada");
+        EXPECT_EQ(again.highScores[0].Score(0), 40000);
+    }
+    {
+        MoltrixApp neverStarted; // its empty tables must not replace the file
+        neverStarted.Shutdown();
+    }
+    EXPECT_EQ(Kivo::ReadFileBytes(file), written);
+}
+
 TEST_F(MoltrixAppTest, PausingDialogCountNeverGoesBelowZero) {
     MoltrixApp app;
     app.DialogClosed();
