@@ -68,6 +68,8 @@ TEST_F(TempFolder, FindsEveryComponentWhateverItsCase) {
     Touch("images/AtomMask.png");
     Touch("sounds/Voices/combo.ogg");
     Touch("data/levelfont.txt");
+    Touch("lower/abcdefghijklmnopqrstuvwxyz.txt");
+    Touch("UPPER/ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT");
     struct Case {
         const char* name;
         const char* found;
@@ -77,6 +79,9 @@ TEST_F(TempFolder, FindsEveryComponentWhateverItsCase) {
         {"sounds\\voices\\Combo.ogg", "sounds/Voices/combo.ogg"},
         {"DATA\\LevelFont.txt", "data/levelfont.txt"},
         {"images", "images"},
+        // Every letter, folded both ways.
+        {"LOWER\\ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT", "lower/abcdefghijklmnopqrstuvwxyz.txt"},
+        {"upper\\abcdefghijklmnopqrstuvwxyz.txt", "UPPER/ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT"},
     };
     for (const Case& c : cases) {
         auto found = FindResource(root, c.name);
@@ -128,6 +133,12 @@ TEST_F(TempFolder, AtomicWriteReplacesTheOldFileAndLeavesNoTemporary) {
     ASSERT_TRUE(WriteFileAtomically(root / "fresh.dat", Bytes("")));
     EXPECT_TRUE(fs::exists(root / "fresh.dat"));
     EXPECT_EQ(fs::status(root / "fresh.dat").permissions() & fs::perms::others_read, fs::perms::others_read);
+
+    // A private file stays private.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WriteFileAtomically(file, Bytes("newer")));
+    EXPECT_EQ(Contents(file), "newer");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(TempFolder, FailedRenameKeepsTheOldTargetAndCleansUp) {
