@@ -212,6 +212,19 @@ Bytes RunLengthPicture() {
     return out;
 }
 
+// The picture's stream with its last packet asking for more pixels than are left: a run of 128,
+// or a raw packet of 4 with all its pixels in the file. The decoder stops at the last pixel.
+Bytes RunLengthPastTheEnd(bool repeated) {
+    Bytes out = {0x04};
+    for (int i : {3, 4, 5, 0, 1})
+        AppendBgr(out, PICTURE[size_t(i)], true);
+    out.push_back(repeated ? 0xFF : 0x03);
+    AppendBgr(out, PICTURE[2], true);
+    if (!repeated)
+        out.insert(out.end(), 3 * 4, 0xAB);
+    return out;
+}
+
 } // namespace
 
 struct TgaCase {
@@ -244,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                               Tga(2, 3, 2, 32, 8, IdAndColorMap(TgaPixels(true, false)), 4, 2), PICTURE},
                       TgaCase{"run_length_32",
                               Tga(10, 3, 2, 32, 8, RunLengthPicture()),
-                              {PICTURE[5], PICTURE[1], PICTURE[2], PICTURE[3], PICTURE[4], PICTURE[5]}}),
+                              {PICTURE[5], PICTURE[1], PICTURE[2], PICTURE[3], PICTURE[4], PICTURE[5]}},
+                      TgaCase{"run_length_last_run_past_the_end",
+                              Tga(10, 3, 2, 32, 8, RunLengthPastTheEnd(true)), PICTURE},
+                      TgaCase{"run_length_last_raw_packet_past_the_end",
+                              Tga(10, 3, 2, 32, 8, RunLengthPastTheEnd(false)), PICTURE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TgaDecode, RefusesWhatItCannotRead) {
