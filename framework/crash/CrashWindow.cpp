@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Kivo {
 
@@ -128,7 +129,7 @@ int CrashReportView::GetLastTopLine() const {
     return std::max(0, int(lines.size()) - GetVisibleLineCount());
 }
 
-// Splits the text into lines (either line end), wrapped at the box's width in whole characters.
+// Splits the text into lines (either line end), wrapped to the box's width in whole characters.
 void CrashReportView::Layout() {
     lines.clear();
     const int charWidth = font != nullptr ? font->CharWidth('M') : 0;
@@ -148,8 +149,14 @@ void CrashReportView::Layout() {
             line.pop_back();
         }
         do {
-            lines.push_back(line.substr(0, columns));
-            line.erase(0, std::min(columns, line.size()));
+            // Break after the last blank that fits, else within the word.
+            size_t cut = std::min(columns, line.size());
+            if (cut < line.size()) {
+                const size_t blank = line.rfind(' ', cut - 1);
+                cut = blank != std::string::npos && blank > 0 ? blank + 1 : cut;
+            }
+            lines.push_back(line.substr(0, cut));
+            line.erase(0, cut);
         } while (!line.empty());
         start = end + 1;
     }
@@ -339,6 +346,8 @@ int RunCrashReportWindow(const std::string& reportPath) {
     if (!DisplayReachable()) {
         return exitCode;
     }
+    // The window plays nothing; a sound device would only add delay and noise.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     Settings settings;
     settings.Load(UserFolder() / "settings.cfg");
     const std::string email = settings.Get(SETTING_SUPPORT_EMAIL).value_or(DEFAULT_SUPPORT_EMAIL);
