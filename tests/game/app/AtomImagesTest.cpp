@@ -87,11 +87,14 @@ struct LoadingRun {
     int steps = 0;
     CacheMode mode = CacheMode::Off;
 
-    explicit LoadingRun(const fs::path& cacheFile) {
+    explicit LoadingRun(const fs::path& cacheFile, const std::function<void()>& afterOpen = nullptr) {
         AtomImageGenerator generator(
             pool, images, [this] { ++steps; }, cacheFile);
         generator.OpenCache();
         mode = generator.GetCacheMode();
+        if (afterOpen) {
+            afterOpen();
+        }
         ImageRef* explosion = pool.LoadImage("images\\bigexplosion");
         std::array<ImageRef*, 20> cels{};
         for (int n = 0; n < 20; ++n) {
@@ -293,6 +296,21 @@ TEST_F(AtomImagesTest, CachesOfAnyOtherLengthAreRebuiltByteForByte) {
         EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
             << c.what;
     }
+}
+
+TEST_F(AtomImagesTest, ACacheThatBreaksOffWhileReadIsFinishedByGeneratingAndRebuiltNextRun) {
+    const fs::path file = root / "breaks-off" / "Atoms.WAD";
+    fs::create_directories(file.parent_path());
+    fs::copy_file(cacheFile, file);
+    LoadingRun broken(file, [&] { fs::resize_file(file, ShrinkOffset(3, 5)); });
+    EXPECT_EQ(broken.mode, CacheMode::Reading);
+    EXPECT_EQ(broken.steps, ATOM_GENERATOR_STEPS);
+    ExpectSameImages(broken.images, generated->images);
+    EXPECT_FALSE(fs::exists(file)) << "the broken cache is left for the next run to rebuild";
+
+    LoadingRun next(file);
+    EXPECT_EQ(next.mode, CacheMode::Writing);
+    EXPECT_TRUE(FileBytes(file) == cacheBytes);
 }
 
 TEST_F(AtomImagesTest, ACacheThatCannotBeWrittenOnlyMeansTheImagesAreGenerated) {
