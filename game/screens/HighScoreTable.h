@@ -56,6 +56,7 @@ public:
     // The five default players; no score of the day.
     void ResetToDefaults();
 
+    // Places are 0..4, best first.
     [[nodiscard]] int32_t Score(int place) const { return scores[place]; }
     // The name as stored: at most 29 bytes, whatever they are.
     [[nodiscard]] const std::string& Name(int place) const { return names[place]; }
@@ -111,7 +112,6 @@ public:
     // the reason is also told on the log.
     Kivo::FileResult Write(std::span<const HighScoreTable, 2> tables);
 
-    [[nodiscard]] const std::filesystem::path& Path() const { return file; }
     // Where a damaged file is kept.
     [[nodiscard]] std::filesystem::path DamagedPath() const;
 
