@@ -36,12 +36,12 @@ void PlayField::AdvanceTurn(bool timed) {
     }
     if (!strategy && !timed) {
         combo = 0;
-        board.geigerLevel = 0;
+        board.SetGeigerLevel(0);
         return;
     }
     bool arrive = true;
     bool replicate = true;
-    if (board.iceTurns >= 1) {
+    if (board.powers.iceTurns >= 1) {
         arrive = CountAtoms(true) == 0;
         replicate = false;
     }
@@ -85,23 +85,21 @@ void PlayField::AnswerMaterialized() {
     (void)CheckMolecules();
     if (lastCheckEmpty) {
         combo = 0;
-        board.geigerLevel = 0;
+        board.SetGeigerLevel(0);
     }
     if (CountAtoms(false) == GRID_CELLS && !gameOver) {
-        gameOver = true;
-        gameOverTicks = 0;
-        FlushLevelStats();
+        EndGame(0);
     }
 }
 
 void PlayField::UpdateRealTime() {
-    if (!RealTime() || !gridLit || board.levelIntroTimer > 5 || board.gameOverFade > 5 || gameOver) {
+    if (!RealTime() || !gridLit || board.flow.levelIntroTimer > 5 || board.fades.gameOver > 5 || gameOver) {
         return;
     }
     LevelProgress& progress = board.progress;
-    bool ice = board.iceTurns >= 1;
+    bool ice = board.powers.iceTurns >= 1;
     if (!ice) {
-        progress.value += meterRate;
+        progress.Fill(meterRate);
         if (progress.value > progress.capacity) {
             RealTimeOverflow();
         }
@@ -129,26 +127,11 @@ void PlayField::UpdateRealTime() {
 }
 
 void PlayField::RealTimeOverflow() {
-    LevelProgress& progress = board.progress;
-    progress.value = 0;
     Effects().Mascot(MASCOT_LEVEL_UP);
     colorCount = std::min(colorCount + 1, ORDINARY_KINDS_MAX);
     biohazardChance = 0;
     meterRate = 0.05f;
-    ++progress.level;
-    ++board.levelShown;
-
-    float charge = board.bombCharge;
-    int delay = board.bombDelay;
-    int perStep = board.bombPerStep;
-    board.bombPerStep = 1;
-    for (int k = 0; k < 3; ++k) {
-        board.bombDelay = 0;
-        board.BombStep();
-    }
-    board.bombCharge = static_cast<float>(static_cast<int>(charge));
-    board.bombDelay = delay;
-    board.bombPerStep = perStep;
+    board.RealTimeLevelUp();
 }
 
 void PlayField::StartLevel(int colors) {
@@ -194,7 +177,7 @@ void PlayField::ClearGrid() {
     unsolvable = false;
     unsolvableTicks = 0;
     combo = 0;
-    board.geigerLevel = 0;
+    board.SetGeigerLevel(0);
     Host().PlaySound(Sound::Whoosh);
     while (!atoms.Empty()) {
         Atom* atom = atoms.Get(0);
@@ -208,16 +191,20 @@ void PlayField::ClearGrid() {
 }
 
 void PlayField::FlushLevelStats() {
-    board.totalTicks += levelTicks;
-    board.totalAtoms += atomsRemoved;
-    board.totalMolecules += moleculesMade;
-    board.totalBiggestCombo = std::max(board.totalBiggestCombo, biggestCombo);
-    board.totalBonusMade += bonusMade;
-    board.totalBonusUpgraded += bonusUpgraded;
-    levelTicks = 0;
-    atomsRemoved = 0;
-    moleculesMade = 0;
-    biggestCombo = 0;
-    bonusMade = 0;
-    bonusUpgraded = 0;
+    board.AddLevelStats(levelStats);
+    levelStats = {};
+}
+
+void PlayField::EndGame(int fromTick) {
+    gameOver = true;
+    gameOverTicks = fromTick;
+    FlushLevelStats();
+}
+
+int PlayField::GameOverTick() {
+    ClearSelection();
+    hover.atom = nullptr;
+    hover.cell = {-1, -1};
+    combo = 0;
+    return ++gameOverTicks;
 }

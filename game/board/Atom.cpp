@@ -38,8 +38,8 @@ Atom::~Atom() {
         return;
     }
     field.ForgetAtom(this);
-    if (IsBiohazard() && !arriving && field.biohazardCount > 0) {
-        --field.biohazardCount;
+    if (IsBiohazard() && !arriving) {
+        field.LoseBiohazard();
     }
 }
 
@@ -91,7 +91,7 @@ void Atom::RemoveFromGrid() {
     if (field.AtomAt(x, y) == this) {
         field.cells[CellIndex(x, y)] = nullptr;
     }
-    if (field.selected == this) {
+    if (field.selection.atom == this) {
         field.ClearSelection();
     }
     onGrid = false;
@@ -171,7 +171,7 @@ void Atom::UpdateBiohazard() {
 }
 
 void Atom::UpdateHoverBob() {
-    if (onGrid && field.hoverX == x && field.hoverY == y) {
+    if (onGrid && field.hover.cell.x == x && field.hover.cell.y == y) {
         if (++hoverTicks % 4 == 0) {
             hoverBob += hoverBobStep;
             if (hoverBob > 5) {
@@ -204,7 +204,7 @@ bool Atom::UpdateArrival() {
 void Atom::UpdateMaterializing() {
     if (!appearAnnounced) {
         appearAnnounced = true;
-        field.playAppearSound = true;
+        field.RequestAppearSound();
     }
     float size = arrivalSize + 0.5f;
     if (size >= ARRIVAL_FULL && field.RealTime()) {
@@ -222,10 +222,7 @@ void Atom::UpdateMaterializing() {
         return;
     }
     arriving = false;
-    field.materialized = true;
-    if (IsBiohazard() && ++field.biohazardCount == 1) {
-        field.Effects().Mascot(MASCOT_BIOHAZARD);
-    }
+    field.AtomMaterialized(*this);
 }
 
 void Atom::UpdateReal() {
@@ -241,7 +238,7 @@ void Atom::UpdateReal() {
 }
 
 void Atom::UpdateGlow() {
-    if (field.selected == this) {
+    if (field.selection.atom == this) {
         glow = std::min(1.5f, glow + 0.035f);
     } else if (glow > 0.25f) {
         glow = std::max(0.25f, glow * 0.99f);
@@ -266,9 +263,8 @@ void Atom::Walk() {
         if (k % 20 == 0) {
             field.Effects().Trail(*this);
         }
-        if (field.selected == nullptr || field.selected == this) {
-            field.highlightX = px;
-            field.highlightY = py;
+        if (field.selection.atom == nullptr || field.selection.atom == this) {
+            field.MoveHighlight({px, py});
         }
         if (px == oldX && py == oldY) {
             x = currentStep.x;

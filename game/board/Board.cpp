@@ -31,33 +31,31 @@ bool Board::Paused() const {
 void Board::NewGame(int startLevel) {
     progress.ResetForNewGame();
     progress.level = std::max(startLevel, 1);
-    levelShown = progress.level;
+    flow.levelShown = progress.level;
     field = std::make_unique<PlayField>(*this);
-    host.SetMusicOrder(RealTime() ? 44 : 12);
+    host.SetMusicOrder(RealTime() ? MUSIC_ORDER_REAL_TIME : MUSIC_ORDER_TURN_BASED);
     progress.Reset();
     score = 0;
-    bombCharge = 0;
-    levelStartCountdown = 50;
-    nextColorCount = 3;
+    bomb.charge = 0;
+    flow.levelStartCountdown = LEVEL_START_COUNTDOWN;
+    flow.nextColorCount = 3;
     effects->Mascot(MASCOT_GET_READY);
 }
 
 void Board::NextLevel() {
     ++progress.level;
-    ++levelShown;
-    levelIntroTimer = 400;
+    ++flow.levelShown;
+    flow.levelIntroTimer = LEVEL_INTRO_NEXT_TICKS;
     field->SetAllLights(LIGHT_LEVEL_PREPARED);
-    levelScreenOpen = false;
+    flow.levelScreenOpen = false;
 }
 
 void Board::RequestEndGame() {
     if (field->gameOver) {
         return;
     }
-    field->gameOver = true;
-    field->gameOverTicks = 125;
-    abandoned = true;
-    field->FlushLevelStats();
+    flow.abandoned = true;
+    field->EndGame(GAME_OVER_ABANDON_TICK);
 }
 
 void Board::Tick() {
@@ -82,189 +80,184 @@ void Board::Update() {
 }
 
 void Board::UpdateIntroTimer() {
-    if (levelStartCountdown <= 10 && field->gridLit) {
-        levelIntroTimer = std::max(0, levelIntroTimer - 2);
+    if (flow.levelStartCountdown <= LEVEL_INTRO_COUNTDOWN && field->gridLit) {
+        flow.levelIntroTimer = std::max(0, flow.levelIntroTimer - 2);
     }
 }
 
 void Board::UpdateGlowsAndFades() {
     int combo = field->combo;
     if (combo < 2) {
-        geigerGlowStep = -1;
-        geigerGlow = std::max(0.0f, geigerGlow - 2);
+        geiger.glowStep = -1;
+        geiger.glow = std::max(0.0f, geiger.glow - 2);
     } else {
-        geigerGlow += static_cast<float>(combo) * geigerGlowStep;
-        if (geigerGlow >= 255) {
-            geigerGlow = 255;
-            geigerGlowStep = -1;
-        } else if (geigerGlow <= 0) {
-            geigerGlow = 0;
-            geigerGlowStep = 1;
+        geiger.glow += static_cast<float>(combo) * geiger.glowStep;
+        if (geiger.glow >= 255) {
+            geiger.glow = 255;
+            geiger.glowStep = -1;
+        } else if (geiger.glow <= 0) {
+            geiger.glow = 0;
+            geiger.glowStep = 1;
         }
     }
-    boardRise = std::max(0, boardRise - 3);
-    pulse += pulseStep;
-    if (pulse >= 255) {
-        pulse = 255;
-        pulseStep = -0.5f;
-    } else if (pulse <= 128) {
-        pulse = 128;
-        pulseStep = 0.5f;
+    fades.boardRise = std::max(0, fades.boardRise - 3);
+    fades.pulse += fades.pulseStep;
+    if (fades.pulse >= 255) {
+        fades.pulse = 255;
+        fades.pulseStep = -0.5f;
+    } else if (fades.pulse <= 128) {
+        fades.pulse = 128;
+        fades.pulseStep = 0.5f;
     }
 }
 
 void Board::UpdateGameOver() {
-    PlayField& grid = *field;
-    if (!grid.gameOver) {
+    if (!field->gameOver) {
         return;
     }
-    grid.ClearSelection();
-    grid.hoverAtom = nullptr;
-    grid.hoverX = -1;
-    grid.hoverY = -1;
-    grid.combo = 0;
-    geigerLevel = 0;
-    ++grid.gameOverTicks;
-    if (grid.gameOverTicks == 300) {
-        host.SetMusicOrder(66);
-        grid.ClearGrid();
-        if (!abandoned) {
+    int ticks = field->GameOverTick();
+    geiger.level = 0;
+    if (ticks == GAME_OVER_CLEAR_TICK) {
+        host.SetMusicOrder(MUSIC_ORDER_GAME_OVER);
+        field->ClearGrid();
+        if (!flow.abandoned) {
             effects->Mascot(MASCOT_GAME_OVER);
         }
     }
-    if (grid.gameOverTicks == 600) {
+    if (ticks == GAME_OVER_END_TICK) {
         host.OnGameEnded();
     }
-    if (grid.gameOverTicks > 300) {
-        gameOverFade = std::min(255, gameOverFade + 2);
+    if (ticks > GAME_OVER_CLEAR_TICK) {
+        fades.gameOver = std::min(255, fades.gameOver + 2);
     }
 }
 
 void Board::UpdateBombReadiness() {
     bool turnBasedRadiationRound = !RealTime() && field->radiationRound;
-    bool ready = bombCharge >= 6 && !turnBasedRadiationRound;
+    bool ready = bomb.charge >= BOMB_CHARGE_READY && !turnBasedRadiationRound;
     if (ready) {
-        bombGlow = std::min(11.0f, bombGlow + 0.2f);
-        bombButtonEnabled = !bombFiring;
-        if (bombDisplay < 24) {
-            bombDisplay = std::min(24.0f, bombDisplay + 0.25f);
-            if (bombDisplay == 15) {
+        bomb.glow = std::min(11.0f, bomb.glow + 0.2f);
+        bomb.buttonEnabled = !bomb.firing;
+        if (bomb.display < BOMB_DISPLAY_OPEN) {
+            bomb.display = std::min(BOMB_DISPLAY_OPEN, bomb.display + 0.25f);
+            if (bomb.display == BOMB_DISPLAY_VOICE) {
                 host.PlaySound(Sound::CapClick);
                 effects->Mascot(MASCOT_BOMB_READY);
             }
         }
     } else {
-        bombGlow = 0;
-        bombButtonEnabled = false;
-        bombDisplay = std::max(0.0f, bombDisplay - 0.25f);
+        bomb.glow = 0;
+        bomb.buttonEnabled = false;
+        bomb.display = std::max(0.0f, bomb.display - 0.25f);
     }
 }
 
 void Board::UpdateLevelStart() {
-    levelStartCountdown -= 0.5f;
-    if (levelStartCountdown == 0) {
-        field->StartLevel(nextColorCount);
+    flow.levelStartCountdown -= 0.5f;
+    if (flow.levelStartCountdown == 0) {
+        field->StartLevel(flow.nextColorCount);
     }
 }
 
 void Board::UpdateNeedle() {
     float combo = static_cast<float>(field->combo);
     float limit = std::max(combo, 0.1f);
-    if (geigerLevel != 0) {
-        needle += needleSpeed / 3;
-        if (needle > geigerLevel) {
-            needleSpeed = std::max(-limit, needleSpeed - 0.22f);
-        } else if (needle < geigerLevel) {
-            needleSpeed = std::min(limit, needleSpeed + 0.22f);
+    if (geiger.level != 0) {
+        geiger.needle += geiger.needleSpeed / 3;
+        if (geiger.needle > geiger.level) {
+            geiger.needleSpeed = std::max(-limit, geiger.needleSpeed - 0.22f);
+        } else if (geiger.needle < geiger.level) {
+            geiger.needleSpeed = std::min(limit, geiger.needleSpeed + 0.22f);
         }
     } else {
-        needle -= 1;
+        geiger.needle -= 1;
     }
-    needle = std::max(0.0f, needle);
-    blinkCounter += std::max(field->combo, 1);
-    while (blinkCounter > 100) {
-        blinkState = !blinkState;
-        blinkCounter -= 100;
+    geiger.needle = std::max(0.0f, geiger.needle);
+    geiger.blinkCounter += std::max(field->combo, 1);
+    while (geiger.blinkCounter > 100) {
+        geiger.blinkState = !geiger.blinkState;
+        geiger.blinkCounter -= 100;
     }
 }
 
 void Board::UpdateLevelCompletion() {
     if (!progress.complete) {
-        levelCompleteFade = std::max(0, levelCompleteFade - 2);
+        fades.levelComplete = std::max(0, fades.levelComplete - 2);
         return;
     }
     int ticks = progress.completeTicks;
     field->ClearSelection();
-    if (ticks > 10 && ticks < 200) {
-        levelCompleteFade = std::min(255, levelCompleteFade + 3);
+    if (ticks > COMPLETE_VOICE_TICK && ticks < COMPLETE_CLEAR_TICK) {
+        fades.levelComplete = std::min(255, fades.levelComplete + 3);
     } else {
-        levelCompleteFade = std::max(0, levelCompleteFade - 2);
+        fades.levelComplete = std::max(0, fades.levelComplete - 2);
     }
-    if (ticks == 10) {
+    if (ticks == COMPLETE_VOICE_TICK) {
         effects->Mascot(MASCOT_LEVEL_UP);
-        ++nextColorCount;
-    } else if (ticks == 200) {
+        ++flow.nextColorCount;
+    } else if (ticks == COMPLETE_CLEAR_TICK) {
         bool radiationBonus = !RealTime() && field->radiationRound;
         field->ClearGrid();
         if (radiationBonus) {
             AddScore({FIELD_WIDTH / 2, FIELD_HEIGHT / 2 - 100}, progress.level * 100, {255, 255, 255, 255});
         }
-        iceTurns = 0;
-        etherTurns = 0;
-    } else if (ticks == 550) {
-        levelScreenOpen = true;
+        powers.iceTurns = 0;
+        powers.etherTurns = 0;
+    } else if (ticks == COMPLETE_SCREEN_TICK) {
+        flow.levelScreenOpen = true;
         host.OnLevelComplete();
-    } else if (ticks > 800 && !levelScreenOpen) {
+    } else if (ticks > COMPLETE_RESTART_TICK && !flow.levelScreenOpen) {
         progress.Reset();
-        field->StartLevel(nextColorCount);
+        field->StartLevel(flow.nextColorCount);
     }
 }
 
 void Board::UpdateBombAndTint() {
-    if (bombFiring) {
+    if (bomb.firing) {
         BombStep();
-        if (bombShaking) {
-            bombFlash = std::min(255, bombFlash + 5);
+        if (bomb.shaking) {
+            bomb.flash = std::min(255, bomb.flash + 5);
         }
-        workRed = std::min(255.0f, workRed + 2);
-        workGreen = std::max(0.0f, workGreen - 4);
-        workBlue = std::max(0.0f, workBlue - 4);
+        tint.workRed = std::min(255.0f, tint.workRed + 2);
+        tint.workGreen = std::max(0.0f, tint.workGreen - 4);
+        tint.workBlue = std::max(0.0f, tint.workBlue - 4);
     } else {
-        bombShaking = false;
-        bombFlash = std::max(0, bombFlash - 2);
-        workRed = std::min(255.0f, workRed + 1);
-        workGreen = std::min(255.0f, workGreen + 1);
-        workBlue = std::min(255.0f, workBlue + 1);
+        bomb.shaking = false;
+        bomb.flash = std::max(0, bomb.flash - 2);
+        tint.workRed = std::min(255.0f, tint.workRed + 1);
+        tint.workGreen = std::min(255.0f, tint.workGreen + 1);
+        tint.workBlue = std::min(255.0f, tint.workBlue + 1);
     }
 }
 
 void Board::UpdatePowers() {
-    if (iceTurns < 1) {
-        iceGlow = std::max(0, iceGlow - 1);
+    if (powers.iceTurns < 1) {
+        powers.iceGlow = std::max(0, powers.iceGlow - 1);
     }
-    if (etherTurns >= 1) {
-        workRed = std::max(128.0f, workRed - 4);
-        workBlue = std::max(128.0f, workBlue - 4);
-        workGreen = std::min(255.0f, workGreen + 2);
-    } else if (etherGlow < 255) {
-        ++etherGlow;
-        workRed = std::min(255.0f, workRed + 1);
-        workGreen = std::min(255.0f, workGreen + 1);
-        workBlue = std::min(255.0f, workBlue + 1);
+    if (powers.etherTurns >= 1) {
+        tint.workRed = std::max(128.0f, tint.workRed - 4);
+        tint.workBlue = std::max(128.0f, tint.workBlue - 4);
+        tint.workGreen = std::min(255.0f, tint.workGreen + 2);
+    } else if (powers.etherGlow < 255) {
+        ++powers.etherGlow;
+        tint.workRed = std::min(255.0f, tint.workRed + 1);
+        tint.workGreen = std::min(255.0f, tint.workGreen + 1);
+        tint.workBlue = std::min(255.0f, tint.workBlue + 1);
     }
-    SetTint(static_cast<int>(workRed), static_cast<int>(workGreen), static_cast<int>(workBlue));
+    SetTint(static_cast<int>(tint.workRed), static_cast<int>(tint.workGreen),
+            static_cast<int>(tint.workBlue));
 }
 
 void Board::SetTint(int red, int green, int blue) {
     if (red == 255 && green == 255 && blue == 255) {
-        tintOn = false;
+        tint.on = false;
         return;
     }
-    tintOn = true;
-    tint = {red, green, blue, 255};
-    tintRed = static_cast<float>(red) / 255;
-    tintGreen = static_cast<float>(green) / 255;
-    tintBlue = static_cast<float>(blue) / 255;
+    tint.on = true;
+    tint.color = {red, green, blue, 255};
+    tint.red = static_cast<float>(red) / 255;
+    tint.green = static_cast<float>(green) / 255;
+    tint.blue = static_cast<float>(blue) / 255;
 }
 
 void Board::AddScore(FieldPoint at, int points, AtomColor color) {
@@ -276,44 +269,44 @@ void Board::AddScore(FieldPoint at, int points, AtomColor color) {
 }
 
 void Board::AddBombCharge(float amount) {
-    bombCharge = std::min(48.0f, bombCharge + amount);
+    bomb.charge = std::min(BOMB_CHARGE_MAX, bomb.charge + amount);
 }
 
 void Board::CountDownPowers() {
-    iceTurns = std::max(0, iceTurns - 1);
-    etherTurns = std::max(0, etherTurns - 1);
+    powers.iceTurns = std::max(0, powers.iceTurns - 1);
+    powers.etherTurns = std::max(0, powers.etherTurns - 1);
 }
 
 void Board::StartFreeze(int turns) {
-    iceTurns = turns;
+    powers.iceTurns = turns;
 }
 
 void Board::StartEther(int turns) {
-    etherGlow = 255;
-    etherTurns = turns;
+    powers.etherGlow = 255;
+    powers.etherTurns = turns;
 }
 
 void Board::FireBomb() {
     int ordinary = OrdinaryAtoms();
-    if (!bombButtonEnabled || bombFiring || ordinary == 0 || levelCompleteFade > 0) {
+    if (!bomb.buttonEnabled || bomb.firing || ordinary == 0 || fades.levelComplete > 0) {
         return;
     }
     effects->Mascot(MASCOT_ATOMIC_BOMB);
-    bombFiring = true;
-    bombButtonEnabled = false;
-    bombDelay = 75;
-    bombPerStep = 2;
+    bomb.firing = true;
+    bomb.buttonEnabled = false;
+    bomb.delay = BOMB_FIRST_DELAY;
+    bomb.perStep = 2;
     float atoms = static_cast<float>(ordinary);
-    bombCost = atoms > bombCharge ? 0.75f : bombCharge * 1.5f / atoms * 0.75f;
+    bomb.cost = atoms > bomb.charge ? 0.75f : bomb.charge * 1.5f / atoms * 0.75f;
 }
 
 void Board::BombStep() {
-    if (--bombDelay >= 0) {
+    if (--bomb.delay >= 0) {
         return;
     }
-    bombShaking = true;
-    bombDelay = 10;
-    for (int k = 0; k < bombPerStep; ++k) {
+    bomb.shaking = true;
+    bomb.delay = BOMB_STEP_DELAY;
+    for (int k = 0; k < bomb.perStep; ++k) {
         if (OrdinaryAtoms() > 1) {
             std::vector<Atom*> candidates;
             for (Atom* atom : field->atoms) {
@@ -327,14 +320,32 @@ void Board::BombStep() {
                     host.Random().Range(static_cast<int>(candidates.size())))]);
             }
         }
-        bombCharge -= bombCost;
-        if (bombCharge <= 0) {
-            bombCharge = 0;
-            bombFiring = false;
+        bomb.charge -= bomb.cost;
+        if (bomb.charge <= 0) {
+            bomb.charge = 0;
+            bomb.firing = false;
             if (OrdinaryAtoms() == 0) {
                 field->AdvanceTurn(false);
             }
             return;
         }
     }
+}
+
+void Board::RealTimeLevelUp() {
+    progress.value = 0;
+    ++progress.level;
+    ++flow.levelShown;
+    // Three single blasts at once, whatever the bomb is doing; its own state is put back after.
+    float charge = bomb.charge;
+    int delay = bomb.delay;
+    int perStep = bomb.perStep;
+    bomb.perStep = 1;
+    for (int k = 0; k < 3; ++k) {
+        bomb.delay = 0;
+        BombStep();
+    }
+    bomb.charge = static_cast<float>(static_cast<int>(charge));
+    bomb.delay = delay;
+    bomb.perStep = perStep;
 }

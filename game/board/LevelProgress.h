@@ -11,6 +11,14 @@ public:
     void Add(float amount, int combo);
     // Lowers the value and the shown value, not below 0.
     void Subtract(float amount);
+    // Empties the meter for a new level of that capacity, counting down in reverse mode.
+    void Prepare(float newCapacity, bool reverseMode) {
+        capacity = newCapacity;
+        reverse = reverseMode;
+        value = 0;
+    }
+    // The real-time meter fills by itself; the caller deals with a value past the capacity.
+    void Fill(float amount) { value += amount; }
     void Reset();
     void ResetForNewGame();
     void Tick();

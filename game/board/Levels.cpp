@@ -117,10 +117,7 @@ LevelRow LevelRowFor(int level) {
 }
 
 void PlayField::SetUpStrategyLevel(int level) {
-    LevelProgress& progress = board.progress;
-    progress.reverse = false;
     board.Bonus().SetThreshold(3);
-    progress.value = 0;
     radiationRound = false;
     atomsPerTurn = 3;
     movesThisLevel = 0;
@@ -138,7 +135,7 @@ void PlayField::SetUpStrategyLevel(int level) {
     }
     colorCount = row.colors;
     atomsPerTurn = row.perTurn;
-    progress.capacity = static_cast<float>(row.capacity);
+    board.progress.Prepare(static_cast<float>(row.capacity), false);
     if (row.special == LEVEL_FIXED) {
         SetUpFixedLevel(level);
     } else {
@@ -253,10 +250,7 @@ void PlayField::SetUpFixedLevel(int level) {
 }
 
 void PlayField::SetUpActionLevel() {
-    LevelProgress& progress = board.progress;
-    progress.reverse = true;
-    progress.capacity = 150;
-    progress.value = 0;
+    board.progress.Prepare(150, true);
     colorCount = Host().ExpertMode() ? 6 : 4;
     atomsPerTurn = 3;
     chromiumChance = 0;
@@ -356,8 +350,7 @@ void PlayField::SetUpRadiationRound(int level) {
     for (Atom* atom : made) {
         atom->displaced = false;
     }
-    board.progress.capacity = static_cast<float>(placed - 1);
-    board.progress.value = 0;
+    board.progress.Prepare(static_cast<float>(placed - 1), false);
     radiationRound = true;
 }
 

@@ -15,7 +15,7 @@ const char* ComboName(int combo) {
 }
 
 bool PlayField::CheckMolecules() {
-    MouseMoved(mouseX, mouseY, true);
+    MouseMoved(hover.mouse.x, hover.mouse.y, true);
     board.Bonus().Match(*this);
 
     struct Shape {
@@ -38,12 +38,12 @@ bool PlayField::CheckMolecules() {
                 Host().PlaySound(Sound::CreateMolecule);
                 playWhoosh = true;
                 int removed = RemoveMolecule(x, y, x1, y1);
-                atomsRemoved += removed;
+                levelStats.atoms += removed;
                 if (!hotspotRound || allOnHotspots) {
                     float amount = radiationRound ? static_cast<float>(removed) : (six ? 2.0f : 1.0f);
                     board.progress.Add(amount, combo);
                 }
-                ++moleculesMade;
+                ++levelStats.molecules;
                 board.AddScore(moleculeCentre, 80 * combo, moleculeColor);
             }
         }
@@ -58,18 +58,18 @@ bool PlayField::CheckMolecules() {
     if (RealTime()) {
         lastCheckEmpty = false;
     }
-    biggestCombo = std::max(biggestCombo, combo);
+    levelStats.biggestCombo = std::max(levelStats.biggestCombo, combo);
     if (made) {
         if (combo > 1) {
             board.AddBombCharge(static_cast<float>(combo - 1));
         }
         Effects().MascotCombo(combo);
         combo = std::min(combo, 7);
-        board.geigerLevel = static_cast<float>(combo * 12);
+        board.SetGeigerLevel(static_cast<float>(combo * 12));
         board.Bonus().CountMoleculeEvent();
     }
     if (board.progress.complete) {
-        levelSeconds = levelTicks / 100;
+        levelSeconds = levelStats.ticks / 100;
     }
     return made;
 }

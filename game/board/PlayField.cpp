@@ -44,7 +44,7 @@ bool PlayField::RealTime() const {
     return board.RealTime();
 }
 bool PlayField::EtherActive() const {
-    return board.etherTurns >= 1;
+    return board.powers.etherTurns >= 1;
 }
 bool PlayField::Paused() const {
     return board.Paused();
@@ -104,8 +104,8 @@ void PlayField::SendToVortex(Atom* atom) {
     }
     atom->RemoveFromGrid();
     atoms.Remove(atom);
-    if (atom->IsBiohazard() && atom->IsReal() && biohazardCount > 0) {
-        --biohazardCount;
+    if (atom->IsBiohazard() && atom->IsReal()) {
+        LoseBiohazard();
     }
     ForgetAtom(atom);
     atom->moving = false;
@@ -130,46 +130,56 @@ void PlayField::ForgetAtom(Atom* atom) {
             cell = nullptr;
         }
     }
-    if (hoverAtom == atom) {
-        hoverAtom = nullptr;
+    if (hover.atom == atom) {
+        hover.atom = nullptr;
     }
-    if (selected == atom) {
+    if (selection.atom == atom) {
         ClearSelection();
     }
 }
 
+void PlayField::AtomMaterialized(const Atom& atom) {
+    materialized = true;
+    if (atom.IsBiohazard() && ++biohazardCount == 1) {
+        Effects().Mascot(MASCOT_BIOHAZARD);
+    }
+}
+
+void PlayField::LoseBiohazard() {
+    if (biohazardCount > 0) {
+        --biohazardCount;
+    }
+}
+
 void PlayField::ClearSelection() {
-    selected = nullptr;
+    selection.atom = nullptr;
     pathFinder.ClearPreview();
 }
 
 void PlayField::MouseMoved(int x, int y, bool refresh) {
     if (!refresh) {
-        hoverTicks = 0;
-        hoverAtom = nullptr;
+        hover.ticks = 0;
+        hover.atom = nullptr;
     }
     if (gameOver) {
         return;
     }
     pathFinder.ClearPreview();
-    GridCell cell = PixelToCell(x, y);
-    hoverX = cell.x;
-    hoverY = cell.y;
-    mouseX = x;
-    mouseY = y;
-    if (selected != nullptr && selected->onGrid) {
-        pathFinder.PreviewRoute(selected->x, selected->y, hoverX, hoverY);
+    hover.cell = PixelToCell(x, y);
+    hover.mouse = {x, y};
+    if (selection.atom != nullptr && selection.atom->onGrid) {
+        pathFinder.PreviewRoute(selection.atom->x, selection.atom->y, hover.cell.x, hover.cell.y);
     }
 }
 
 void PlayField::OnMouseDown(int x, int y, int clickCount) {
-    hoverTicks = 0;
-    hoverAtom = nullptr;
+    hover.ticks = 0;
+    hover.atom = nullptr;
     if (gameOver || Host().PausingDialogCount() > 0) {
         return;
     }
-    if (clickCount >= 2 && selected != nullptr) {
-        Atom* atom = selected;
+    if (clickCount >= 2 && selection.atom != nullptr) {
+        Atom* atom = selection.atom;
         atom->Activate();
         ClearSelection();
         return;
@@ -178,22 +188,22 @@ void PlayField::OnMouseDown(int x, int y, int clickCount) {
         ClearSelection();
         return;
     }
-    if (board.progress.complete || (selected != nullptr && !selected->onGrid)) {
+    if (board.progress.complete || (selection.atom != nullptr && !selection.atom->onGrid)) {
         return;
     }
-    if (!pathFinder.preview.empty() && selected != nullptr) {
-        Host().PlaySound(selected->IsBiohazard() ? Sound::MoveBioAtom : Sound::MoveAtom);
+    if (!pathFinder.preview.empty() && selection.atom != nullptr) {
+        Host().PlaySound(selection.atom->IsBiohazard() ? Sound::MoveBioAtom : Sound::MoveAtom);
         std::vector<RouteSegment> route = pathFinder.preview;
-        selected->StartMove(route);
+        selection.atom->StartMove(route);
         pathFinder.ClearPreview();
         if (lastCheckEmpty) {
             combo = 0;
-            board.geigerLevel = 0;
+            board.SetGeigerLevel(0);
         }
         return;
     }
     SelectAt(x, y);
-    if (selected == nullptr) {
+    if (selection.atom == nullptr) {
         Effects().BoardPress({x, y});
     }
 }
@@ -202,26 +212,23 @@ void PlayField::SelectAt(int x, int y) {
     pathFinder.ClearPreview();
     GridCell cell = PixelToCell(x, y);
     Atom* atom = AtomAt(cell.x, cell.y);
-    if (atom == nullptr || atom == selected || !atom->IsReal()) {
+    if (atom == nullptr || atom == selection.atom || !atom->IsReal()) {
         ClearSelection();
         return;
     }
-    selected = atom;
+    selection.atom = atom;
     atoms.Remove(atom);
     atoms.Append(atom);
-    FieldPoint centre = CellToPixel(cell.x, cell.y);
-    highlightX = centre.x;
-    highlightY = centre.y;
-    highlightAlpha = 0;
-    selectionColor = atom->color;
-    selectedCellX = cell.x;
-    selectedCellY = cell.y;
+    selection.highlight = CellToPixel(cell.x, cell.y);
+    selection.highlightAlpha = 0;
+    selection.color = atom->color;
+    selection.cell = cell;
     Host().PlaySound(Sound::SelectAtom);
 }
 
 void PlayField::OnMouseUp(int x, int y) {
-    hoverTicks = 0;
-    hoverAtom = nullptr;
+    hover.ticks = 0;
+    hover.atom = nullptr;
     if (!gameOver && (x < 0 || y < 0 || x >= FIELD_WIDTH || y >= FIELD_HEIGHT)) {
         ClearSelection();
     }
@@ -247,19 +254,19 @@ void PlayField::Update() {
     UpdateDissolving();
     UpdateRealTime();
     if (!gameOver && !board.progress.complete) {
-        ++levelTicks;
+        ++levelStats.ticks;
     }
     Effects().FieldTicked(*this);
 }
 
 void PlayField::UpdateHover() {
-    ++hoverTicks;
-    if (hoverTicks < 50 || hoverAtom != nullptr) {
+    ++hover.ticks;
+    if (hover.ticks < HOVER_TOOLTIP_TICKS || hover.atom != nullptr) {
         return;
     }
-    Atom* atom = AtomAt(hoverX, hoverY);
+    Atom* atom = AtomAt(hover.cell.x, hover.cell.y);
     if (atom != nullptr && atom->IsReal() && (atom->IsBonus() || atom->special != SPECIAL_PLAIN)) {
-        hoverAtom = atom;
+        hover.atom = atom;
     }
 }
 

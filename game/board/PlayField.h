@@ -3,6 +3,7 @@
 #include "game/board/Atom.h"
 #include "game/board/AtomKinds.h"
 #include "game/board/Coordinates.h"
+#include "game/board/GameStats.h"
 #include "game/board/GridSpark.h"
 #include "game/board/PathFinder.h"
 #include "game/board/PointerList.h"
@@ -14,6 +15,9 @@ class Board;
 class BoardEffects;
 class GameHost;
 class RandomSource;
+
+// The mouse must rest this many ticks over a special atom before its tooltip shows.
+constexpr int HOVER_TOOLTIP_TICKS = 50;
 
 // Cell light values the rules set.
 constexpr int LIGHT_FULL = 255;
@@ -102,74 +106,100 @@ public:
     [[nodiscard]] bool EtherActive() const;
     [[nodiscard]] bool Paused() const;
 
-    // Grid.
-    std::array<Atom*, GRID_CELLS> cells{};
-    std::array<int, GRID_CELLS> light{};
-    std::array<uint8_t, GRID_CELLS> hotspot{};
-    PointerList<Atom> atoms;
-    bool allLit = false;
-    std::vector<GridSpark> particles;
-    // The sparks of the level start are still lighting the grid.
-    bool lightingSweep = false;
+    // Game over.
+    // Starts the end of the game at `fromTick` of its sequence (0 when the grid filled) and hands
+    // the level's counts to the board.
+    void EndGame(int fromTick);
+    // One tick of the end sequence: the selection, the hover and the combo are dropped. Returns the
+    // tick count of the sequence after this tick.
+    [[nodiscard]] int GameOverTick();
 
-    // Selection and hover.
-    Atom* selected = nullptr;
-    int hoverX = -1, hoverY = -1;
-    int mouseX = -1, mouseY = -1;
-    int highlightX = 0, highlightY = 0;
-    int highlightAlpha = 0;
-    AtomColor selectionColor;
-    int selectedCellX = 0, selectedCellY = 0;
-    int hoverTicks = 0;
-    Atom* hoverAtom = nullptr;
-    PathFinder pathFinder;
+    // Signals from the atoms, consumed by the field's own tick.
+    // The selected atom (or any atom while nothing is selected) drags the marker along as it walks.
+    void MoveHighlight(FieldPoint at) { selection.highlight = at; }
+    // A preview starts materializing; the appear sound plays once in the next tick.
+    void RequestAppearSound() { playAppearSound = true; }
+    // A preview turned real: the molecule check runs in the next tick, and the first real
+    // biohazard of the grid makes the mascot speak.
+    void AtomMaterialized(const Atom& atom);
+    // A real biohazard left the grid or was deleted.
+    void LoseBiohazard();
 
-    // Molecules and combos.
-    int combo = 0;
-    bool lastCheckEmpty = false;
-    int atomsRemoved = 0;
-    int moleculesMade = 0;
-    int biggestCombo = 0;
-    int bonusMade = 0;
-    int bonusUpgraded = 0;
-    FieldPoint moleculeCentre;
-    AtomColor moleculeColor;
-    bool allOnHotspots = false;
-    std::vector<AtomGroup*> dissolving;
-    float geigerVolume1 = 0, geigerVolume2 = 0;
-    bool playAppearSound = false;
-    bool playWhoosh = false;
-    bool materialized = false;
-    int biohazardCount = 0;
+    // The state groups. Each is written only by this class (the atoms through the signals above,
+    // and by their own placement for cells); the board widget reads them to draw.
+
+    // The grid. Drawing reads cells, light, hotspot (with hotspotToggle), atoms and particles.
+    std::array<Atom*, GRID_CELLS> cells{};     // column-major (CellIndex), previews too; none when empty
+    std::array<int, GRID_CELLS> light{};       // 0..LIGHT_FULL, or one of the LIGHT_ values below 0
+    std::array<uint8_t, GRID_CELLS> hotspot{}; // 1 on a hotspot round's marked squares
+    PointerList<Atom> atoms;                   // every atom of the grid in drawing order (last on top)
+    bool allLit = false;                       // every cell's light has reached 150
+    std::vector<GridSpark> particles;          // sparks running along the grid lines
+    bool lightingSweep = false;                // the sparks of the level start are still lighting the grid
+    bool gridLit = false;                      // the grid was all lit this level (the go signal)
+
+    // The selection. Drawing reads all of it and the route in pathFinder.preview.
+    struct Selection {
+        Atom* atom = nullptr;   // the selected real atom; none when nothing is selected
+        FieldPoint highlight;   // the marker's centre; it follows the selected atom as it walks
+        int highlightAlpha = 0; // 0..255, the marker's brightness; 0 on each new selection
+        AtomColor color;        // the selected atom's colour, which tints the marker
+        GridCell cell;          // the cell the atom was selected in
+    } selection;
+    PathFinder pathFinder; // its preview is the route shown from the selection to the hovered cell
+
+    // The mouse over the grid. Drawing reads cell (the hovered cell) and atom (the atom tooltip).
+    struct Hover {
+        GridCell cell{-1, -1};    // the cell under the mouse; outside the grid when the mouse is off it
+        FieldPoint mouse{-1, -1}; // the last mouse position
+        int ticks = 0;            // ticks since the mouse last moved; the tooltip waits HOVER_TOOLTIP_TICKS
+        Atom* atom = nullptr;     // the special atom the tooltip describes; none until then
+    } hover;
+
+    // Molecules and combos. Drawing reads dissolving (with each atom's jitter) and combo.
+    int combo = 0;                              // molecules of consecutive checks, counting a six as two
+    bool lastCheckEmpty = false;                // the last molecule check made nothing
+    FieldPoint moleculeCentre;                  // the centre of the last molecule taken off
+    AtomColor moleculeColor;                    // its average colour
+    bool allOnHotspots = false;                 // every atom of the last molecule lay on a hotspot
+    std::vector<AtomGroup*> dissolving;         // molecules shaking before they leave; owned
+    float geigerVolume1 = 0, geigerVolume2 = 0; // the geiger loops' volumes, 0..1
+    bool playAppearSound = false;               // see RequestAppearSound
+    bool playWhoosh = false;                    // a molecule was made: the whoosh plays next tick
+    bool materialized = false;                  // see AtomMaterialized
+    int biohazardCount = 0;                     // real biohazards on the grid
+
+    // This level's counts for the level-complete screen; FlushLevelStats hands them to the board.
+    GameStats levelStats;
+    int levelSeconds = 0; // the level's time in whole seconds, set when it completes
 
     // Arrivals and turns.
-    int colorCount = 3;
-    int atomsPerTurn = 3;
-    float chromiumChance = 0;
-    float biohazardChance = 0;
-    bool releaseNow = false;
-    float dropTimer = 300;
-    float dropInterval = 300;
-    int turnTicks = 0;
-    float meterRate = 0;
+    int colorCount = 3;        // kinds arriving this level
+    int atomsPerTurn = 3;      // previews placed per turn
+    float chromiumChance = 0;  // percent per new atom
+    float biohazardChance = 0; // percent per new atom
+    bool releaseNow = false;   // previews turn real as soon as they are placed
+    float dropTimer = 300;     // real-time: a turn when it reaches 0
+    float dropInterval = 300;  // real-time: what dropTimer restarts at
+    int turnTicks = 0;         // real-time: the powers count a turn every 300 ticks
+    float meterRate = 0;       // real-time: the meter's rise per tick
     int movesThisLevel = 0;
     bool noMoveYet = false;
-    bool gridLit = false;
-    bool gameOver = false;
-    int gameOverTicks = 0;
-    int levelTicks = 0;
-    int levelSeconds = 0;
 
-    // Special rounds.
-    int magnetDx = 0, magnetDy = 0;
+    // Game over. Drawing reads both (the trembling atoms, the game-over image).
+    bool gameOver = false; // the grid filled or the player gave up
+    int gameOverTicks = 0; // ticks of the end sequence (GAME_OVER_*_TICK in Board.h)
+
+    // Special rounds. Drawing reads the magnet's direction, hotspotToggle, unsolvable and its ticks.
+    int magnetDx = 0, magnetDy = 0; // the direction the magnet pulls, one of them +-1; 0, 0 for none
     int magnetCountdown = 0;
     bool hotspotRound = false;
     // Hotspot rounds: counts 100 ticks down and flips the toggle (the squares' blink).
     int hotspotTimer = 0;
     bool hotspotToggle = false;
-    bool radiationRound = false;
-    bool unsolvable = false;
-    int unsolvableTicks = 0;
+    bool radiationRound = false; // no atoms arrive; the grid must be cleared
+    bool unsolvable = false;     // a radiation round with no kind of four atoms left
+    int unsolvableTicks = 0;     // ticks it has been unsolvable; after 400 the round counts as won
 
 private:
     void MouseMoved(int x, int y, bool refresh);

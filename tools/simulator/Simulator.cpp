@@ -140,7 +140,7 @@ private:
         field.ClearSelection();
         field.OnMouseMove(from.x, from.y);
         field.OnMouseDown(from.x, from.y, 1);
-        if (field.selected == nullptr) {
+        if (field.selection.atom == nullptr) {
             return false;
         }
         field.OnMouseMove(to.x, to.y);
@@ -203,10 +203,10 @@ std::string CheckInvariants(const Board& board) {
             }
         }
     }
-    if (field.selected != nullptr && (!inList(field.selected) || !field.selected->onGrid)) {
+    if (field.selection.atom != nullptr && (!inList(field.selection.atom) || !field.selection.atom->onGrid)) {
         return "the selection refers to an atom that is not on the grid";
     }
-    if (field.hoverAtom != nullptr && !Owned(field, field.hoverAtom)) {
+    if (field.hover.atom != nullptr && !Owned(field, field.hover.atom)) {
         return "the hover atom is not owned by the play field";
     }
     const LevelProgress& progress = board.progress;
@@ -217,8 +217,8 @@ std::string CheckInvariants(const Board& board) {
     if (field.combo < 0 || field.combo > 9) {
         return "the combo left 0..9: " + std::to_string(field.combo);
     }
-    if (board.bombCharge < 0 || board.bombCharge > 48) {
-        return "the bomb charge left 0..48: " + std::to_string(board.bombCharge);
+    if (board.bomb.charge < 0 || board.bomb.charge > 48) {
+        return "the bomb charge left 0..48: " + std::to_string(board.bomb.charge);
     }
     if (field.biohazardCount < 0) {
         return "negative biohazard count";
@@ -253,14 +253,14 @@ GameResult PlayGame(const GameSetup& setup) {
             break;
         }
         // A turn-based grid where no atom can move never changes again.
-        if (!board.RealTime() && bot.idleTicks > 2000 && !board.bombFiring) {
+        if (!board.RealTime() && bot.idleTicks > 2000 && !board.bomb.firing) {
             result.ending = "stuck";
             ++result.ticks;
             break;
         }
     }
-    result.levelReached = board.levelShown;
+    result.levelReached = board.flow.levelShown;
     result.score = board.score;
-    result.molecules = board.totalMolecules + board.Field().moleculesMade;
+    result.molecules = board.totals.molecules + board.Field().levelStats.molecules;
     return result;
 }

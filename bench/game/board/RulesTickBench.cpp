@@ -20,8 +20,8 @@ public:
 // previews, and two molecules dissolving.
 std::unique_ptr<Board> BusyBoard(BenchHost& host) {
     auto board = std::make_unique<Board>(host);
-    board->levelStartCountdown = -1;
-    board->levelIntroTimer = 0;
+    board->flow.levelStartCountdown = -1;
+    board->flow.levelIntroTimer = 0;
     board->progress.reverse = true;
     board->progress.capacity = 150;
     board->progress.value = 20;

@@ -68,7 +68,7 @@ class BoardTest : public ::testing::Test {
 protected:
     explicit BoardTest(int type = GAMETYPE_STRATEGY, bool expert = false) : host(type, expert), board(host) {
         board.SetEffects(&effects);
-        board.levelStartCountdown = -1;
+        board.flow.levelStartCountdown = -1;
         field().SetAllLights(LIGHT_FULL);
         field().gridLit = true;
         // A plain level with no arrivals, so that a finished move brings nothing new.

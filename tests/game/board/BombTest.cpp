@@ -17,7 +17,7 @@ protected:
     // Runs the board until the bomb stops firing; returns the ticks taken.
     int RunBomb() {
         int ticks = 0;
-        while (board.bombFiring && ticks < 5000) {
+        while (board.bomb.firing && ticks < 5000) {
             board.Tick();
             ++ticks;
         }
@@ -38,41 +38,41 @@ TEST_F(BombTest, ChargeAndCostDecideHowManyAtomsGo) {
         PlayField& grid = caseBoard.Field();
         grid.SetAllLights(LIGHT_FULL);
         grid.gridLit = true;
-        caseBoard.levelStartCountdown = -1;
+        caseBoard.flow.levelStartCountdown = -1;
         caseBoard.progress.level = 2;
         for (int k = 0; k < c.atoms; ++k) {
             Atom* atom = grid.CreateAtom((k % GRID_COLUMNS + k / GRID_COLUMNS) % 2, true);
             atom->PlaceAt(k % GRID_COLUMNS, k / GRID_COLUMNS, true);
             atom->arriving = false;
         }
-        caseBoard.bombCharge = c.charge;
+        caseBoard.bomb.charge = c.charge;
         caseBoard.Update();
         ASSERT_TRUE(caseBoard.BombReady()) << c.charge;
         caseBoard.FireBomb();
-        ASSERT_TRUE(caseBoard.bombFiring);
-        EXPECT_FLOAT_EQ(caseBoard.bombCost, c.cost) << c.charge;
+        ASSERT_TRUE(caseBoard.bomb.firing);
+        EXPECT_FLOAT_EQ(caseBoard.bomb.cost, c.cost) << c.charge;
         int ticks = 0;
-        while (caseBoard.bombFiring && ticks++ < 5000) {
+        while (caseBoard.bomb.firing && ticks++ < 5000) {
             caseBoard.Tick();
         }
         EXPECT_EQ(c.atoms - grid.CountAtoms(true), c.destroyed) << c.charge;
-        EXPECT_EQ(caseBoard.bombCharge, 0);
+        EXPECT_EQ(caseBoard.bomb.charge, 0);
         EXPECT_EQ(caseHost.CountSound(Sound::NukeBlast), c.destroyed);
     }
 }
 
 TEST_F(BombTest, StepsComeSeventySixTicksAfterFiringThenEveryEleven) {
     Atoms(30);
-    board.bombCharge = 6;
+    board.bomb.charge = 6;
     board.Update();
     board.FireBomb();
     EXPECT_EQ(std::count(effects.mascot.begin(), effects.mascot.end(), MASCOT_ATOMIC_BOMB), 1);
     Ticks(75);
     EXPECT_EQ(field().CountAtoms(true), 30);
-    EXPECT_FALSE(board.bombShaking);
+    EXPECT_FALSE(board.bomb.shaking);
     board.Tick();
     EXPECT_EQ(field().CountAtoms(true), 28);
-    EXPECT_TRUE(board.bombShaking);
+    EXPECT_TRUE(board.bomb.shaking);
     Ticks(10);
     EXPECT_EQ(field().CountAtoms(true), 28);
     board.Tick();
@@ -81,17 +81,17 @@ TEST_F(BombTest, StepsComeSeventySixTicksAfterFiringThenEveryEleven) {
 
 TEST_F(BombTest, TheButtonNeedsSixChargeAndIsOffInTurnBasedRadiationRounds) {
     Atoms(10);
-    board.bombCharge = 5.9f;
+    board.bomb.charge = 5.9f;
     board.Update();
     EXPECT_FALSE(board.BombReady());
     board.FireBomb();
-    EXPECT_FALSE(board.bombFiring);
-    board.bombCharge = 48;
+    EXPECT_FALSE(board.bomb.firing);
+    board.bomb.charge = 48;
     field().radiationRound = true;
     board.Update();
     EXPECT_FALSE(board.BombReady());
     board.FireBomb();
-    EXPECT_FALSE(board.bombFiring);
+    EXPECT_FALSE(board.bomb.firing);
     field().radiationRound = false;
     board.Update();
     EXPECT_TRUE(board.BombReady());
@@ -99,25 +99,25 @@ TEST_F(BombTest, TheButtonNeedsSixChargeAndIsOffInTurnBasedRadiationRounds) {
 
 TEST_F(BombTest, ReadinessAnimatesAndTheReadyLinePlaysOnce) {
     Atoms(4);
-    board.bombCharge = 6;
+    board.bomb.charge = 6;
     for (int k = 0; k < 100; ++k) {
         board.Update();
     }
-    EXPECT_EQ(board.bombDisplay, 24);
-    EXPECT_FLOAT_EQ(board.bombGlow, 11);
+    EXPECT_EQ(board.bomb.display, 24);
+    EXPECT_FLOAT_EQ(board.bomb.glow, 11);
     EXPECT_EQ(std::count(effects.mascot.begin(), effects.mascot.end(), MASCOT_BOMB_READY), 1);
     EXPECT_EQ(host.CountSound(Sound::CapClick), 1);
-    board.bombCharge = 0;
+    board.bomb.charge = 0;
     board.Update();
-    EXPECT_EQ(board.bombGlow, 0);
-    EXPECT_EQ(board.bombDisplay, 23.75f);
+    EXPECT_EQ(board.bomb.glow, 0);
+    EXPECT_EQ(board.bomb.display, 23.75f);
 }
 
 TEST_F(BombTest, TheLastOrdinaryAtomStandsAndOnlyAnEmptyGridMakesATurn) {
     Atoms(2);
     field().atomsPerTurn = 3;
     field().colorCount = 3;
-    board.bombCharge = 10;
+    board.bomb.charge = 10;
     board.Update();
     board.FireBomb();
     RunBomb();
@@ -126,12 +126,12 @@ TEST_F(BombTest, TheLastOrdinaryAtomStandsAndOnlyAnEmptyGridMakesATurn) {
 
     // A bomb whose charge runs out on an empty grid makes a turn.
     field().DestroyAtom(field().atoms.Get(0));
-    board.bombFiring = true;
-    board.bombDelay = 0;
-    board.bombCost = 1;
-    board.bombCharge = 1;
+    board.bomb.firing = true;
+    board.bomb.delay = 0;
+    board.bomb.cost = 1;
+    board.bomb.charge = 1;
     board.BombStep();
-    EXPECT_FALSE(board.bombFiring);
+    EXPECT_FALSE(board.bomb.firing);
     EXPECT_EQ(field().atoms.Count(), 3);
 }
 
@@ -146,11 +146,11 @@ TEST_F(BombTest, AnAtomOnItsWayIsAmongTheTargets) {
         ++seed;
     }
     host.random.Seed(seed);
-    board.bombFiring = true;
-    board.bombDelay = 0;
-    board.bombPerStep = 1;
-    board.bombCost = 1;
-    board.bombCharge = 10;
+    board.bomb.firing = true;
+    board.bomb.delay = 0;
+    board.bomb.perStep = 1;
+    board.bomb.cost = 1;
+    board.bomb.charge = 10;
     board.BombStep();
     EXPECT_FALSE(field().atoms.Contains(mover));
     EXPECT_EQ(field().CountAtoms(true), 2);
@@ -162,9 +162,9 @@ TEST_F(BombTest, AtomsDestroyedInARadiationRoundCountOnTheMeter) {
     Atoms(3);
     field().DestroyAtom(field().atoms.Get(0));
     EXPECT_EQ(board.progress.value, 1);
-    EXPECT_EQ(board.bombCharge, 0);
+    EXPECT_EQ(board.bomb.charge, 0);
     board.AddBombCharge(50);
-    EXPECT_EQ(board.bombCharge, 48);
+    EXPECT_EQ(board.bomb.charge, 48);
 }
 
 } // namespace

@@ -189,12 +189,12 @@ TEST_F(AtomTest, RealAtomsPulseAndFadeIn) {
 TEST_F(AtomTest, DestroyingAnAtomClearsEveryReference) {
     Atom* atom = Real(0, 5, 5);
     Click(5, 5);
-    ASSERT_EQ(field().selected, atom);
-    field().hoverAtom = atom;
+    ASSERT_EQ(field().selection.atom, atom);
+    field().hover.atom = atom;
     field().DestroyAtom(atom);
     EXPECT_EQ(field().AtomAt(5, 5), nullptr);
-    EXPECT_EQ(field().selected, nullptr);
-    EXPECT_EQ(field().hoverAtom, nullptr);
+    EXPECT_EQ(field().selection.atom, nullptr);
+    EXPECT_EQ(field().hover.atom, nullptr);
     EXPECT_TRUE(field().atoms.Empty());
 }
 

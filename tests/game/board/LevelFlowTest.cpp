@@ -102,7 +102,7 @@ TEST_F(TurnTest, AMoleculeMoveBringsNothingAndTheNextMoveReleasesThePreviews) {
     mover->RemoveFromGrid();
     mover->PlaceAt(1, 1, true);
     field().AdvanceTurn(false);
-    EXPECT_EQ(field().moleculesMade, 1);
+    EXPECT_EQ(field().levelStats.molecules, 1);
     EXPECT_FALSE(waiting->materializing);
     EXPECT_EQ(Previews(), 1);
     // A move that makes nothing: the waiting preview materializes, three new ones arrive.
@@ -151,13 +151,13 @@ TEST_F(TurnTest, IceStopsArrivalsAndReplication) {
     Atom* waiting = Preview(2, 7, 7);
     board.StartFreeze(2);
     field().AdvanceTurn(false);
-    EXPECT_EQ(board.iceTurns, 1);
+    EXPECT_EQ(board.powers.iceTurns, 1);
     EXPECT_FALSE(waiting->materializing);
     EXPECT_EQ(Previews(), 1);
     EXPECT_EQ(bio->replicateCountdown, 1);
     // The next turn counts the ice down first and is an ordinary turn again.
     field().AdvanceTurn(false);
-    EXPECT_EQ(board.iceTurns, 0);
+    EXPECT_EQ(board.powers.iceTurns, 0);
     EXPECT_TRUE(waiting->materializing);
     EXPECT_EQ(bio->replicateCountdown, 5);
     EXPECT_EQ(Previews(), 1 + 3 + 1); // the old one, three new, the biohazard's child
@@ -174,7 +174,7 @@ TEST_F(TurnTest, GameOverComesOnlyWhenTheLastPreviewHasMaterialized) {
             Real(kind, x, y);
         }
     }
-    field().levelTicks = 77;
+    field().levelStats.ticks = 77;
     for (int k = 0; k < 96 && !field().AtomAt(0, 5)->IsReal(); ++k) {
         board.Tick();
         EXPECT_FALSE(field().gameOver);
@@ -184,13 +184,13 @@ TEST_F(TurnTest, GameOverComesOnlyWhenTheLastPreviewHasMaterialized) {
     board.Tick();
     EXPECT_TRUE(field().gameOver);
     EXPECT_EQ(field().gameOverTicks, 0);
-    EXPECT_GT(board.totalTicks, 77);
+    EXPECT_GT(board.totals.ticks, 77);
 }
 
 class RealTimeTest : public BoardTest {
 protected:
     RealTimeTest() : BoardTest(GAMETYPE_ACTION) {
-        board.levelIntroTimer = 0;
+        board.flow.levelIntroTimer = 0;
         board.progress.level = 1;
         board.progress.reverse = true;
         board.progress.capacity = 150;
@@ -213,10 +213,10 @@ TEST_F(RealTimeTest, OverflowRaisesTheLevelAndDestroysThreeAtoms) {
         PlayField& grid = caseBoard.Field();
         grid.SetAllLights(LIGHT_FULL);
         grid.gridLit = true;
-        caseBoard.levelIntroTimer = 0;
+        caseBoard.flow.levelIntroTimer = 0;
         caseBoard.progress.capacity = 150;
         caseBoard.progress.value = 149.99f;
-        caseBoard.bombCharge = 3.5f;
+        caseBoard.bomb.charge = 3.5f;
         grid.meterRate = 0.04f;
         grid.colorCount = c.colors;
         grid.atomsPerTurn = 0;
@@ -229,10 +229,10 @@ TEST_F(RealTimeTest, OverflowRaisesTheLevelAndDestroysThreeAtoms) {
         EXPECT_EQ(grid.CountAtoms(false), c.left) << c.atoms;
         EXPECT_EQ(grid.colorCount, c.colorsAfter);
         EXPECT_EQ(caseBoard.progress.level, 2);
-        EXPECT_EQ(caseBoard.levelShown, 2);
+        EXPECT_EQ(caseBoard.flow.levelShown, 2);
         EXPECT_FLOAT_EQ(grid.meterRate, 0.05f + 0.000001f);
         EXPECT_LT(caseBoard.progress.value, 1);
-        EXPECT_EQ(caseBoard.bombCharge, 3); // restored, truncated
+        EXPECT_EQ(caseBoard.bomb.charge, 3); // restored, truncated
     }
 }
 
@@ -253,15 +253,15 @@ TEST_F(RealTimeTest, TheDropTimerMakesTurnsAndIceStopsTheClock) {
     for (int k = 0; k < 300; ++k) {
         field().Update();
     }
-    EXPECT_EQ(board.iceTurns, 0);
+    EXPECT_EQ(board.powers.iceTurns, 0);
 }
 
 TEST_F(RealTimeTest, AMoveWithoutAMoleculeEndsTheCombo) {
     field().combo = 4;
-    board.geigerLevel = 48;
+    board.geiger.level = 48;
     field().AdvanceTurn(false);
     EXPECT_EQ(field().combo, 0);
-    EXPECT_EQ(board.geigerLevel, 0);
+    EXPECT_EQ(board.geiger.level, 0);
     EXPECT_TRUE(field().atoms.Empty());
 }
 
@@ -343,13 +343,13 @@ TEST_F(FlowTest, TheCompletionSequence) {
     board.progress.Add(100, 0);
     ASSERT_TRUE(board.progress.complete);
     Ticks(9);
-    EXPECT_EQ(board.nextColorCount, 3);
+    EXPECT_EQ(board.flow.nextColorCount, 3);
     board.Tick();
-    EXPECT_EQ(board.nextColorCount, 4);
+    EXPECT_EQ(board.flow.nextColorCount, 4);
     EXPECT_EQ(MascotCount(MASCOT_LEVEL_UP), 1);
     Ticks(189);
     EXPECT_EQ(effects.vortexAtoms, 0);
-    EXPECT_GT(board.levelCompleteFade, 0);
+    EXPECT_GT(board.fades.levelComplete, 0);
     board.Tick();
     EXPECT_EQ(effects.vortexAtoms, atoms);
     EXPECT_TRUE(field.atoms.Empty());
@@ -360,8 +360,8 @@ TEST_F(FlowTest, TheCompletionSequence) {
     EXPECT_EQ(host.levelCompleteSteps, 1);
     board.NextLevel();
     EXPECT_EQ(board.progress.level, 2);
-    EXPECT_EQ(board.levelShown, 2);
-    EXPECT_EQ(board.levelIntroTimer, 400);
+    EXPECT_EQ(board.flow.levelShown, 2);
+    EXPECT_EQ(board.flow.levelIntroTimer, 400);
     Ticks(250);
     EXPECT_TRUE(board.progress.complete);
     board.Tick();
@@ -418,7 +418,7 @@ TEST_F(FlowTest, GameOverAndAbandoning) {
         EXPECT_EQ(caseHost.gameEndedSteps, 0);
         caseBoard.Tick();
         EXPECT_EQ(caseHost.gameEndedSteps, 1);
-        EXPECT_EQ(caseBoard.gameOverFade, 255);
+        EXPECT_EQ(caseBoard.fades.gameOver, 255);
     }
 }
 
@@ -426,7 +426,7 @@ TEST_F(FlowTest, NothingAdvancesWhilePaused) {
     board.NewGame();
     host.dialogs = 1;
     Ticks(200);
-    EXPECT_EQ(board.levelStartCountdown, 50);
+    EXPECT_EQ(board.flow.levelStartCountdown, 50);
     EXPECT_TRUE(board.Field().atoms.Empty());
 }
 

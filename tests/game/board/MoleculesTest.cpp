@@ -84,8 +84,8 @@ TEST_F(MoleculesTest, CheckTakesTheLargestRectanglesInScanOrder) {
             }
         }
         EXPECT_EQ(grid.CheckMolecules(), c.molecules > 0) << c.what;
-        EXPECT_EQ(grid.moleculesMade, c.molecules) << c.what;
-        EXPECT_EQ(grid.atomsRemoved, c.removed) << c.what;
+        EXPECT_EQ(grid.levelStats.molecules, c.molecules) << c.what;
+        EXPECT_EQ(grid.levelStats.atoms, c.removed) << c.what;
         EXPECT_EQ(grid.combo, c.combo) << c.what;
         EXPECT_EQ(caseBoard.score, c.score) << c.what;
         EXPECT_EQ(grid.lastCheckEmpty, c.molecules == 0) << c.what;
@@ -125,7 +125,7 @@ TEST_F(MoleculesTest, APreviewCompletesASquareOnlyOnceMaterialized) {
     Ticks(96);
     ASSERT_TRUE(preview->IsReal());
     board.Tick(); // the materialized signal runs the check
-    EXPECT_EQ(field().moleculesMade, 1);
+    EXPECT_EQ(field().levelStats.molecules, 1);
     EXPECT_EQ(field().AtomAt(1, 1), nullptr);
 }
 
@@ -183,9 +183,9 @@ TEST_F(MoleculesTest, ComboSevenScoresAtEightAndStaysAtSeven) {
         EXPECT_EQ(caseEffects.floating[0], c.points);
         EXPECT_EQ(caseEffects.combos, std::vector<int>{8});
         EXPECT_EQ(grid.combo, 7);
-        EXPECT_EQ(grid.biggestCombo, 8);
-        EXPECT_EQ(caseBoard.geigerLevel, 84);
-        EXPECT_EQ(caseBoard.bombCharge, 7);
+        EXPECT_EQ(grid.levelStats.biggestCombo, 8);
+        EXPECT_EQ(caseBoard.geiger.level, 84);
+        EXPECT_EQ(caseBoard.bomb.charge, 7);
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(MoleculesTest, ANothingCheckEndsTheComboOnlyInTurnBasedMode) {
     field().materialized = true;
     board.Tick();
     EXPECT_EQ(field().combo, 0);
-    EXPECT_EQ(board.geigerLevel, 0);
+    EXPECT_EQ(board.geiger.level, 0);
 
     RecordingHost actionHost(GAMETYPE_ACTION);
     Board action(actionHost);
@@ -261,20 +261,20 @@ TEST_F(MoleculesTest, GeigerVolumesFollowTheCombo) {
 
 TEST_F(MoleculesTest, NeedleChasesTheGeigerLevelAndFallsBack) {
     field().combo = 4;
-    board.geigerLevel = 48;
+    board.geiger.level = 48;
     float peak = 0;
     for (int k = 0; k < 300; ++k) {
         board.Update();
-        peak = std::max(peak, board.needle);
-        EXPECT_LE(std::abs(board.needleSpeed), 4.0f);
+        peak = std::max(peak, board.geiger.needle);
+        EXPECT_LE(std::abs(board.geiger.needleSpeed), 4.0f);
     }
     EXPECT_GT(peak, 48);
-    EXPECT_NEAR(board.needle, 48, 12);
-    board.geigerLevel = 0;
+    EXPECT_NEAR(board.geiger.needle, 48, 12);
+    board.geiger.level = 0;
     for (int k = 0; k < 100; ++k) {
         board.Update();
     }
-    EXPECT_EQ(board.needle, 0);
+    EXPECT_EQ(board.geiger.needle, 0);
 }
 
 TEST(ComboNames, ByCombo) {

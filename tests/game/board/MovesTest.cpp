@@ -62,7 +62,7 @@ TEST_F(MovesTest, AnEnclosedAtomCannotMoveUnlessEtherIsActive) {
     });
     EXPECT_FALSE(finder().PreviewRoute(1, 1, 5, 5));
     EXPECT_FALSE(finder().FindRoute(1, 1, 5, 5, false, PathFinder::MAX_TURNS));
-    board.etherTurns = 1;
+    board.powers.etherTurns = 1;
     EXPECT_TRUE(finder().PreviewRoute(1, 1, 5, 5));
     // Ether lets the route cross atoms; the destination must still be free.
     EXPECT_EQ(Route(1, 1, 3, 1), "2,1:1 3,1:0:4 ");
@@ -133,21 +133,21 @@ class MouseTest : public BoardTest {};
 TEST_F(MouseTest, SelectHoverAndMove) {
     Atom* atom = Real(2, 1, 1);
     Click(1, 1);
-    EXPECT_EQ(field().selected, atom);
+    EXPECT_EQ(field().selection.atom, atom);
     EXPECT_EQ(host.CountSound(Sound::SelectAtom), 1);
-    EXPECT_EQ(field().highlightAlpha, 0);
-    EXPECT_EQ(field().selectionColor, KindColor(2));
+    EXPECT_EQ(field().selection.highlightAlpha, 0);
+    EXPECT_EQ(field().selection.color, KindColor(2));
     Hover(1, 1);
     EXPECT_TRUE(field().pathFinder.preview.empty()) << "own cell";
     Hover(1, 3);
-    EXPECT_EQ(field().hoverX, 1);
-    EXPECT_EQ(field().hoverY, 3);
+    EXPECT_EQ(field().hover.cell.x, 1);
+    EXPECT_EQ(field().hover.cell.y, 3);
     ASSERT_EQ(field().pathFinder.preview.size(), 2u);
     Click(1, 3);
     EXPECT_TRUE(atom->moving);
     EXPECT_FALSE(atom->onGrid);
     EXPECT_EQ(field().AtomAt(1, 1), nullptr);
-    EXPECT_EQ(field().selected, nullptr);
+    EXPECT_EQ(field().selection.atom, nullptr);
     EXPECT_TRUE(field().pathFinder.preview.empty());
     EXPECT_EQ(host.CountSound(Sound::MoveAtom), 1);
     EXPECT_EQ(atom->pathLength, 2);
@@ -169,9 +169,9 @@ TEST_F(MouseTest, PressesThatLeaveNothingSelected) {
     };
     for (const Case& c : cases) {
         Click(4, 4);
-        ASSERT_EQ(field().selected, atom) << c.what;
+        ASSERT_EQ(field().selection.atom, atom) << c.what;
         Click(c.x, c.y, c.count);
-        EXPECT_EQ(field().selected, nullptr) << c.what;
+        EXPECT_EQ(field().selection.atom, nullptr) << c.what;
         EXPECT_TRUE(atom->onGrid) << c.what;
     }
     // Presses that selected nothing reach the board where they were made.
@@ -183,32 +183,32 @@ TEST_F(MouseTest, ReleaseOutsideTheFieldDropsTheSelection) {
     Real(0, 4, 4);
     Click(4, 4);
     field().OnMouseUp(100, 100);
-    EXPECT_NE(field().selected, nullptr);
+    EXPECT_NE(field().selection.atom, nullptr);
     field().OnMouseUp(-3, 100);
-    EXPECT_EQ(field().selected, nullptr);
+    EXPECT_EQ(field().selection.atom, nullptr);
 }
 
 TEST_F(MouseTest, PressesAreIgnoredDuringDialogsGameOverAndLevelEnd) {
     Atom* atom = Real(0, 4, 4);
     host.dialogs = 1;
     Click(4, 4);
-    EXPECT_EQ(field().selected, nullptr);
+    EXPECT_EQ(field().selection.atom, nullptr);
     host.dialogs = 0;
     board.progress.complete = true;
     Click(4, 4);
-    EXPECT_EQ(field().selected, nullptr);
+    EXPECT_EQ(field().selection.atom, nullptr);
     board.progress.complete = false;
     Click(4, 4);
-    EXPECT_EQ(field().selected, atom);
+    EXPECT_EQ(field().selection.atom, atom);
     field().gameOver = true;
     Click(4, 4, -1);
-    EXPECT_EQ(field().selected, atom);
+    EXPECT_EQ(field().selection.atom, atom);
 }
 
 TEST_F(MouseTest, AMoveStartedAfterAnEmptyCheckResetsTheCombo) {
     Real(0, 4, 4);
     field().combo = 3;
-    board.geigerLevel = 36;
+    board.geiger.level = 36;
     field().lastCheckEmpty = false;
     Click(4, 4);
     Hover(4, 6);
@@ -220,7 +220,7 @@ TEST_F(MouseTest, AMoveStartedAfterAnEmptyCheckResetsTheCombo) {
     Hover(0, 1);
     Click(0, 1);
     EXPECT_EQ(field().combo, 0);
-    EXPECT_EQ(board.geigerLevel, 0);
+    EXPECT_EQ(board.geiger.level, 0);
 }
 
 class WalkTest : public BoardTest {

@@ -39,7 +39,7 @@ TEST(Simulator, InvariantsNameWhatIsBroken) {
     EXPECT_NE(CheckInvariants(board).find("combo"), std::string::npos);
     field.combo = 0;
 
-    board.bombCharge = 49;
+    board.bomb.charge = 49;
     EXPECT_NE(CheckInvariants(board).find("bomb"), std::string::npos);
 }
 
