@@ -464,7 +464,9 @@ void KivoApp::ProcessMessage(const AppMessage& m) {
         break;
     }
     case MessageType::KeyDown:
-        wm.KeyDown(m.wParam);
+        if (!HandleProgramKey(m.wParam)) {
+            wm.KeyDown(m.wParam);
+        }
         break;
     case MessageType::KeyUp:
         wm.KeyUp(m.wParam);

@@ -99,6 +99,12 @@ public:
     virtual void SetDrawToVideoMemory(bool flag);
     virtual void OnGotFocus() {}
     virtual void OnLostFocus() {}
+    // A key pressed while the program runs, before any widget sees it; true when the program
+    // handled it itself (the widgets then get no KeyDown for it).
+    virtual bool HandleProgramKey(int key) {
+        (void)key;
+        return false;
+    }
     // The crash report's parts, run inside the fault handler: overrides may only do what is safe
     // there. Nothing needs preparing by default: the report window opens in a fresh process, and the
     // crashed one's window, full screen or not, goes with it.

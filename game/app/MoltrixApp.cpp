@@ -7,6 +7,7 @@
 #include "framework/graphics/ImageFile.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameSound.h"
+#include "game/app/Screenshot.h"
 #include "game/board/Board.h"
 #include "game/screens/TitleScreen.h"
 
@@ -23,6 +24,8 @@ uint32_t TickCount() {
     using namespace std::chrono;
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+constexpr int SCREENSHOT_KEY = Kivo::VirtualKey::F1 + 11; // F12
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
@@ -195,6 +198,30 @@ std::unique_ptr<GameSound> MoltrixApp::LoadSound(const std::string& name) {
         shutdownRequested = true;
     }
     return sound;
+}
+
+bool MoltrixApp::HandleProgramKey(int key) {
+    if (key != SCREENSHOT_KEY) {
+        return false;
+    }
+    TakeScreenshot();
+    return true;
+}
+
+void MoltrixApp::TakeScreenshot() {
+    const std::vector<uint32_t> pixels =
+        display != nullptr ? display->CopyFramePixels() : std::vector<uint32_t>{};
+    if (pixels.empty()) {
+        std::fprintf(stderr, "No screenshot: there is no frame to save\n");
+        return;
+    }
+    const std::filesystem::path file = ScreenshotPath(Kivo::UserFolder(), std::chrono::system_clock::now());
+    const Kivo::FileResult saved = SaveScreenshot(file, pixels, display->GetWidth(), display->GetHeight());
+    if (saved) {
+        std::fprintf(stderr, "Screenshot saved as %s\n", file.c_str());
+    } else {
+        std::fprintf(stderr, "Could not save the screenshot %s: %s\n", file.c_str(), saved.error.c_str());
+    }
 }
 
 void MoltrixApp::Shutdown() {

@@ -45,6 +45,11 @@ public:
     // Every image, font and sound of the game, on the loading thread. A file that cannot be loaded
     // is reported, the rest of the load is skipped and the program shuts down in order.
     void LoadResources() override;
+    // F12 saves the current frame as a screenshot (see TakeScreenshot); other keys go to the widgets.
+    bool HandleProgramKey(int key) override;
+    // Writes the frame last shown to "screenshots/moltrix-YYYYMMDD-HHMMSS.png" (UTC) in the user
+    // folder and says where on stderr, or why it could not.
+    void TakeScreenshot();
 
     // Screen flow. Each operation does nothing when the screen it would show cannot be made.
     void StartNewGame();

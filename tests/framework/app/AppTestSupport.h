@@ -46,6 +46,13 @@ public:
     }
     bool BaseShellOpen(const std::string& url) { return KivoApp::ShellOpen(url); }
     void ExitProcess(int code) override { exitCodes.push_back(code); }
+    bool HandleProgramKey(int key) override {
+        if (key != programKey) {
+            return false;
+        }
+        programKeys.push_back(key);
+        return true;
+    }
 
     std::atomic<uint32_t> now = 100000;
     uint32_t updateCost = 0;
@@ -57,6 +64,8 @@ public:
     std::vector<std::string> opened;
     bool shellSucceeds = true;
     std::vector<int> exitCodes;
+    int programKey = -1; // the key the program keeps for itself
+    std::vector<int> programKeys;
 };
 
 // Logs input as "What(args)"; can run a callback on each update tick.

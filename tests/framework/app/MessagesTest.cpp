@@ -120,6 +120,12 @@ TEST_F(MessagesTest, KeysBecomeVirtualKeysAndCharacters) {
     EXPECT_EQ(Deliver({Text("h\xC3\xA9!")}), (Log{"Char(104)", "Char(33)"}));
 }
 
+TEST_F(MessagesTest, AKeyTheProgramHandlesItselfNeverReachesTheWidgets) {
+    app.programKey = VirtualKey::F1 + 11;
+    EXPECT_EQ(Deliver({Key(true, SDLK_F12), Key(true, SDLK_a)}), Log{"KeyDown(65)"});
+    EXPECT_EQ(app.programKeys, std::vector<int>{VirtualKey::F1 + 11});
+}
+
 TEST_F(MessagesTest, AltEnterAndF11SwitchModesOnlyOnceLoadedAndUnforced) {
     const SDL_Event altEnter = Key(true, SDLK_RETURN, KMOD_LALT);
     EXPECT_EQ(Deliver({altEnter, Key(true, SDLK_F11)}), Log{});

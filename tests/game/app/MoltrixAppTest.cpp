@@ -2,6 +2,8 @@
 
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/ImageFile.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameSound.h"
 #include "game/screens/TitleScreen.h"
@@ -229,6 +231,26 @@ TEST_F(MoltrixAppTest, LoadedCelsAndRegionsLieWhereTheScreensExpectThem) {
     EXPECT_EQ(im.zandorMonitorSurface->width, im.zandorMonitorMask->width);
     EXPECT_NE(app.fonts.scoreFont, nullptr);
     EXPECT_NE(app.sounds.magnet, nullptr);
+}
+
+TEST_F(MoltrixAppTest, F12SavesTheFrameOnScreenAndReachesNoWidget) {
+    HeadlessGame app;
+    app.Init();
+    app.DrawFrame();
+    const std::vector<uint32_t> frame = app.display->CopyFramePixels();
+    app.messageQueue.push_back({Kivo::MessageType::KeyDown, Kivo::VirtualKey::F1 + 11});
+    app.ProcessMessages();
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(home / "screenshots")) {
+        shots.push_back(entry.path());
+    }
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].filename().string().rfind("moltrix-", 0), 0u);
+    const auto saved = Kivo::ReadPNG(shots[0]);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->width, 640);
+    EXPECT_EQ(saved->bits, frame);
+    EXPECT_FALSE(app.widgetManager->IsKeyDown(Kivo::VirtualKey::F1 + 11));
 }
 
 } // namespace
