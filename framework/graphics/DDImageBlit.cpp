@@ -439,45 +439,191 @@ void BlitAlpha(const F& f, const Target& t, int x, int y, const BlitSource& s, c
 #endif
 }
 
-template <typename F>
-void BlitAlphaRunsTinted(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr,
-                         const Color& tint) {
-    using Pixel = typename F::Pixel;
-    const uint32_t ta = uint32_t(tint.alpha) & 0xFF;
-    uint64_t k[3], round[3];
-    for (int i = 0; i < 3; ++i) {
-        k[i] = Channel(tint, i) * ta / 255;
-        round[i] = Is32<F> ? 0 : f.mask[i] >> 1;
+// A tint's factors: per channel k = c * ta / 255, and the tint alpha ta.
+struct TintFactors {
+    uint32_t k[3];
+    uint32_t ta;
+
+    explicit TintFactors(const Color& tint) : ta(uint32_t(tint.alpha) & 0xFF) {
+        for (int i = 0; i < 3; ++i) {
+            k[i] = Channel(tint, i) * ta / 255;
+        }
     }
+};
+
+// One tinted pixel of alpha a != 0: opaque pixels under an opaque tint replace the destination,
+// the others blend with it by 256 - a * ta / 255.
+template <typename F>
+inline typename F::Pixel TintedPixel(const F& f, uint32_t n, uint32_t d, const TintFactors& tf) {
+    const uint32_t a = n >> 24;
+    const uint64_t inv = a == 255 && tf.ta == 255 ? 0 : 256 - a * tf.ta / 255;
+    uint32_t v = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint64_t round = Is32<F> ? 0 : f.mask[c] >> 1;
+        v += uint32_t(((n & f.mask[c]) * uint64_t(tf.k[c]) + round + (d & f.mask[c]) * inv) >> 8) & f.mask[c];
+    }
+    return typename F::Pixel(v);
+}
+
+#if defined(__SSE2__)
+// SSE2 forms of the tinted blend for the two common formats. The blend groups handle every class of
+// pixel exactly (alpha 0 leaves the destination), so they may reach past the end of a run; the
+// opaque groups stay inside an opaque run, where the inverse is one constant (0 under an opaque
+// tint: the destination is not read). inv = 256 - floor(a * ta / 255), with floor(P / 255) =
+// (P + (P >> 8) + 1) >> 8 for P <= 255 * 255; each channel's n * k + d * inv stays below 2^16.
+// Each returns how far it got.
+struct TintLanes {
+    __m128i kr, kg, kb; // one factor in every lane
+    __m128i k;          // the factors in the lanes of 8-8-8 channels: blue, green, red, unused
+    __m128i ta, opaqueTint, opaqueInv;
+    bool opaque; // tint alpha 255: opaque pixels replace the destination
+
+    explicit TintLanes(const TintFactors& tf)
+        : kr(_mm_set1_epi16(short(tf.k[0]))), kg(_mm_set1_epi16(short(tf.k[1]))),
+          kb(_mm_set1_epi16(short(tf.k[2]))),
+          k(_mm_set_epi16(0, short(tf.k[0]), short(tf.k[1]), short(tf.k[2]), 0, short(tf.k[0]),
+                          short(tf.k[1]), short(tf.k[2]))),
+          ta(_mm_set1_epi16(short(tf.ta))),
+          opaqueTint(tf.ta == 255 ? _mm_set1_epi16(-1) : _mm_setzero_si128()),
+          opaqueInv(_mm_set1_epi16(short(tf.ta == 255 ? 0 : 256 - tf.ta))), opaque(tf.ta == 255) {}
+};
+
+inline __m128i TintInverse(__m128i alpha, const TintLanes& t) {
+    const __m128i p = _mm_mullo_epi16(alpha, t.ta);
+    const __m128i q =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), _mm_set1_epi16(1)), 8);
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), q);
+    return _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255)), t.opaqueTint), inv);
+}
+
+// 5-6-5: with the channel c in place, ((c << s) * k + round + ...) >> 8 & M reduces to these sums of
+// x = n * k + d * inv: red (2x + 31) >> 9, green (2x + 63) >> 9, blue (x + 15) >> 8.
+// The destination's share is left out when `blend` is false (inv = 0).
+template <bool blend> inline __m128i Tint565(__m128i nv, __m128i dv, __m128i inv, const TintLanes& t) {
+    const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F);
+    __m128i xr = _mm_mullo_epi16(_mm_srli_epi16(nv, 11), t.kr);
+    __m128i xg = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(nv, 5), m6), t.kg);
+    __m128i xb = _mm_mullo_epi16(_mm_and_si128(nv, m5), t.kb);
+    if constexpr (blend) {
+        xr = _mm_add_epi16(xr, _mm_mullo_epi16(_mm_srli_epi16(dv, 11), inv));
+        xg = _mm_add_epi16(xg, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(dv, 5), m6), inv));
+        xb = _mm_add_epi16(xb, _mm_mullo_epi16(_mm_and_si128(dv, m5), inv));
+    }
+    const __m128i r =
+        _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(xr, xr), _mm_set1_epi16(31)), 9), m5);
+    const __m128i g =
+        _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(xg, xg), _mm_set1_epi16(63)), 9), m6);
+    const __m128i b = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(xb, _mm_set1_epi16(15)), 8), m5);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+int TintBlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, int rowEnd,
+                    const TintLanes& t) {
+    for (; i < end && i + 8 <= rowEnd; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
+        const __m128i inv = TintInverse(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<true>(Narrow8(n + i), dv, inv, t));
+    }
+    return i;
+}
+
+int TintOpaqueGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, const TintLanes& t) {
+    if (t.opaque) {
+        for (; i + 8 <= end; i += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<false>(Narrow8(n + i), t.k, t.k, t));
+        }
+    }
+    for (; i + 8 <= end; i += 8) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         Tint565<true>(Narrow8(n + i), dv, t.opaqueInv, t));
+    }
+    return i;
+}
+
+// 8-8-8: channels as 16-bit lanes, (n * k + d * inv) >> 8 each; the unused byte is cleared as the
+// plain loop does, and alpha-0 pixels keep the destination whole.
+int TintBlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, int rowEnd,
+                    const TintLanes& t) {
+    const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF), low = _mm_set1_epi32(0xFFFF);
+    for (; i < end && i + 4 <= rowEnd; i += 4) {
+        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i alpha = _mm_srli_epi32(nv, 24);
+        const __m128i inv32 = _mm_and_si128(TintInverse(alpha, t), low);
+        const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
+        const __m128i invLo = _mm_unpacklo_epi32(inv, inv), invHi = _mm_unpackhi_epi32(inv, inv);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(nv, zero), t.k),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), invLo)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(nv, zero), t.k),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), invHi)),
+                                          8);
+        const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
+    }
+    return i;
+}
+
+int TintOpaqueGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, const TintLanes& t) {
+    const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF);
+    const bool blend = !t.opaque;
+    for (; i + 4 <= end; i += 4) {
+        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(nv, zero), t.k);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(nv, zero), t.k);
+        if (blend) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), t.opaqueInv));
+            hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), t.opaqueInv));
+        }
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d + i),
+            _mm_and_si128(_mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)), colour));
+    }
+    return i;
+}
+#endif
+
+// Tinted alpha blit along the runs: transparent runs skipped, the rest in groups where the format
+// has them and pixel by pixel otherwise.
+template <typename F>
+void BlitAlphaTinted(const F& f, const Target& t, int x, int y, const BlitSource& s, const Rect& sr,
+                     const Color& tint) {
+    using Pixel = typename F::Pixel;
+    const TintFactors tf(tint);
+#if defined(__SSE2__)
+    const TintLanes lanes(tf);
+#endif
     for (int row = 0; row < sr.height; ++row) {
         const size_t start = size_t(sr.y + row) * s.stride + sr.x;
-        const uint32_t* n = s.native + start;
+        const uint32_t* __restrict n = s.native + start;
         const uint8_t* rl = s.runs + start;
-        Pixel* d = t.Row<Pixel>(y + row) + x;
+        Pixel* __restrict d = t.Row<Pixel>(y + row) + x;
         for (int i = 0; i < sr.width;) {
             const int run = std::min<int>(rl[i], sr.width - i);
             const uint32_t a = n[i] >> 24;
-            if (a == 255 && ta == 255) {
-                for (int p = i; p < i + run; ++p) {
-                    uint32_t v = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        v += uint32_t(((n[p] & f.mask[c]) * k[c] + round[c]) >> 8) & f.mask[c];
+            int k = i;
+            if (a == 0) {
+                k = i + run;
+            } else {
+#if defined(__SSE2__)
+                if constexpr (HAS_VECTOR_BLEND<F>) {
+                    if (a == 255) {
+                        k = TintOpaqueGroups(f, n, d, k, i + run, lanes);
                     }
-                    d[p] = Pixel(v);
+                    k = TintBlendGroups(f, n, d, k, i + run, sr.width, lanes);
                 }
-            } else if (a != 0) {
-                for (int p = i; p < i + run; ++p) {
-                    const uint64_t inv = 256 - (n[p] >> 24) * ta / 255;
-                    uint32_t v = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        v +=
-                            uint32_t(((n[p] & f.mask[c]) * k[c] + round[c] + (d[p] & f.mask[c]) * inv) >> 8) &
-                            f.mask[c];
-                    }
-                    d[p] = Pixel(v);
+#endif
+                for (; k < i + run; ++k) {
+                    d[k] = TintedPixel(f, n[k], d[k], tf);
                 }
             }
-            i += run;
+            i = k;
         }
     }
 }
@@ -516,6 +662,50 @@ int AddGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int width) {
     }
     return i;
 }
+
+// Tinted additive groups: each channel's n * k >> 8 added to the destination with saturation. On
+// 5-6-5 a pixel without colour adds nothing; on 8-8-8 it is kept whole, as above.
+int AddTintedGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int width, const TintLanes& t) {
+    const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F);
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m128i nv = Narrow8(n + i);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i r =
+            _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(nv, 11), t.kr), 8),
+                                        _mm_srli_epi16(dv, 11)),
+                          m5);
+        const __m128i g = _mm_min_epi16(
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(nv, 5), m6), t.kg), 8),
+                          _mm_and_si128(_mm_srli_epi16(dv, 5), m6)),
+            m6);
+        const __m128i b =
+            _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(nv, m5), t.kb), 8),
+                                        _mm_and_si128(dv, m5)),
+                          m5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b));
+    }
+    return i;
+}
+
+int AddTintedGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int width, const TintLanes& t) {
+    const __m128i k = t.k, zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF);
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(nv, zero), k), 8),
+                                         _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(nv, zero), k), 8),
+                                         _mm_unpackhi_epi8(dv, zero));
+        const __m128i sum = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+        const __m128i none = _mm_cmpeq_epi32(_mm_and_si128(nv, colour), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(none, dv), _mm_andnot_si128(none, sum)));
+    }
+    return i;
+}
 #endif
 
 // Runs of the additive table: runs without colour skipped, the rest added with saturation
@@ -525,11 +715,11 @@ void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s
                   const Color& tint) {
     using Pixel = typename F::Pixel;
     const bool white = IsWhite(tint);
-    const uint32_t ta = uint32_t(tint.alpha) & 0xFF;
-    uint32_t k[3];
-    for (int i = 0; i < 3; ++i) {
-        k[i] = Channel(tint, i) * ta / 255;
-    }
+    const TintFactors tf(tint);
+    const uint32_t* k = tf.k;
+#if defined(__SSE2__)
+    const TintLanes lanes(tf);
+#endif
     for (int row = 0; row < sr.height; ++row) {
         const size_t start = size_t(sr.y + row) * s.stride + sr.x;
         const uint32_t* n = s.native + start;
@@ -538,9 +728,7 @@ void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s
         int done = 0;
 #if defined(__SSE2__)
         if constexpr (HAS_VECTOR_BLEND<F>) {
-            if (white) {
-                done = AddGroups(f, n, d, sr.width);
-            }
+            done = white ? AddGroups(f, n, d, sr.width) : AddTintedGroups(f, n, d, sr.width, lanes);
         }
 #endif
         for (int i = done; i < sr.width;) {
@@ -779,7 +967,7 @@ void DDImage::NormalBlt(Image& srcImage, int x, int y, const Rect& sr, const Col
         } else if (white) {
             BlitAlpha(f, t, x, y, s, sr);
         } else {
-            BlitAlphaRunsTinted(f, t, x, y, s, sr, tint);
+            BlitAlphaTinted(f, t, x, y, s, sr, tint);
         }
     });
     UnlockSurface();
