@@ -18,6 +18,11 @@ namespace Kivo {
 
 namespace {
 
+using ElfHeader = ElfW(Ehdr);
+using SectionHeader = ElfW(Shdr);
+using ProgramHeader = ElfW(Phdr);
+using Symbol = ElfW(Sym);
+
 char executablePath[4096];
 // Written from the address to test, read back at once: the kernel refuses an unreadable address
 // with an error instead of a fault.
@@ -72,45 +77,53 @@ const MappedFile* MapModuleFile(const char* path) {
     return nullptr;
 }
 
+// Copies a record out of the mapped file: its offsets need not be aligned.
+template <typename Record> bool ReadRecord(const MappedFile& file, size_t offset, Record& record) {
+    if (offset > file.size || sizeof(Record) > file.size - offset) {
+        return false;
+    }
+    std::memcpy(&record, file.data + offset, sizeof record);
+    return true;
+}
+
 // A section header of the mapped file when the table and the section lie inside the file.
-const ElfW(Shdr) * SectionAt(const MappedFile& file, const ElfW(Ehdr) & header, unsigned index) {
-    if (index >= header.e_shnum || header.e_shentsize != sizeof(ElfW(Shdr))) {
-        return nullptr;
+bool ReadSection(const MappedFile& file, const ElfHeader& header, unsigned index, SectionHeader& section) {
+    if (index >= header.e_shnum || header.e_shentsize != sizeof(SectionHeader) || header.e_shoff == 0 ||
+        header.e_shoff > file.size) {
+        return false;
     }
-    const size_t at = size_t(header.e_shoff) + size_t(index) * sizeof(ElfW(Shdr));
-    if (header.e_shoff == 0 || at + sizeof(ElfW(Shdr)) > file.size) {
-        return nullptr;
+    if (!ReadRecord(file, size_t(header.e_shoff) + size_t(index) * sizeof section, section)) {
+        return false;
     }
-    const auto* section = reinterpret_cast<const ElfW(Shdr)*>(file.data + at);
-    if (section->sh_type != SHT_NOBITS && section->sh_offset + section->sh_size > file.size) {
-        return nullptr;
-    }
-    return section;
+    return section.sh_type == SHT_NOBITS ||
+           (section.sh_offset <= file.size && section.sh_size <= file.size - section.sh_offset);
 }
 
-const ElfW(Shdr) * FindSymbolTable(const MappedFile& file, const ElfW(Ehdr) & header) {
-    const ElfW(Shdr)* dynamic = nullptr;
+bool FindSymbolTable(const MappedFile& file, const ElfHeader& header, SectionHeader& table) {
+    bool found = false;
     for (unsigned i = 0; i < header.e_shnum; ++i) {
-        const ElfW(Shdr)* section = SectionAt(file, header, i);
-        if (section == nullptr) {
-            return nullptr;
+        SectionHeader section{};
+        if (!ReadSection(file, header, i, section)) {
+            return false;
         }
-        if (section->sh_type == SHT_SYMTAB) {
-            return section;
+        if (section.sh_type == SHT_SYMTAB) {
+            table = section;
+            return true;
         }
-        if (section->sh_type == SHT_DYNSYM) {
-            dynamic = section;
+        if (section.sh_type == SHT_DYNSYM) {
+            table = section;
+            found = true;
         }
     }
-    return dynamic;
+    return found;
 }
 
-bool IsFunction(const ElfW(Sym) & symbol) {
+bool IsFunction(const Symbol& symbol) {
     const unsigned type = ELF64_ST_TYPE(symbol.st_info);
     return (type == STT_FUNC || type == STT_GNU_IFUNC) && symbol.st_shndx != SHN_UNDEF;
 }
 
-bool Covers(const ElfW(Sym) & symbol, uintptr_t target) {
+bool Covers(const Symbol& symbol, uintptr_t target) {
     if (target < symbol.st_value) {
         return false;
     }
@@ -129,6 +142,16 @@ constexpr OperatorName OPERATOR_NAMES[] = {
     {"dv", "operator/"},  {"nw", "operator new"}, {"dl", "operator delete"}, {"co", "operator~"},
 };
 
+// Compares without reading past the end of the text.
+bool StartsWith(const char* text, const char* prefix) {
+    for (; *prefix != 0; ++text, ++prefix) {
+        if (*text != *prefix) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads the subset of the mangling scheme that plain function names use.
 class NameReader {
 public:
@@ -145,7 +168,7 @@ public:
                 return false;
             }
         } else {
-            if (std::string_view(p, 2) == "St") {
+            if (StartsWith(p, "St")) {
                 out.Add("std::");
                 p += 2;
             }
@@ -179,7 +202,7 @@ private:
                 out.Add("::");
             }
             first = false;
-            if (std::string_view(p, 2) == "St") {
+            if (StartsWith(p, "St")) {
                 out.Add("std");
                 p += 2;
             } else if (!ReadUnqualified()) {
@@ -203,7 +226,7 @@ private:
             return ReadSourceName();
         }
         for (const OperatorName& op : OPERATOR_NAMES) {
-            if (std::string_view(p, 2) == op.code) {
+            if (StartsWith(p, op.code)) {
                 out.Add(op.name);
                 p += 2;
                 return SkipAbiTags();
@@ -314,15 +337,15 @@ bool FindCrashModule(uintptr_t address, CrashModule& module) {
     module.segment = 0;
     module.offset = address - reinterpret_cast<uintptr_t>(found.dlfo_map_start);
     // The first loadable segment starts with the file's header, so the program headers are mapped.
-    ElfW(Ehdr) header{};
+    ElfHeader header{};
     const auto start = reinterpret_cast<uintptr_t>(found.dlfo_map_start);
     if (!SafeRead(start, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_phentsize != sizeof(ElfW(Phdr))) {
+        header.e_phentsize != sizeof(ProgramHeader)) {
         return true;
     }
     int loadNumber = 0;
     for (unsigned i = 0; i < header.e_phnum; ++i) {
-        ElfW(Phdr) segment{};
+        ProgramHeader segment{};
         if (!SafeRead(start + header.e_phoff + i * sizeof segment, &segment, sizeof segment)) {
             return true;
         }
@@ -343,40 +366,42 @@ bool FindCrashModule(uintptr_t address, CrashModule& module) {
 
 bool FindCrashSymbol(const CrashModule& module, uintptr_t address, CrashText& name, uintptr_t& displacement) {
     const MappedFile* file = MapModuleFile(module.path);
-    if (file == nullptr || file->size < sizeof(ElfW(Ehdr))) {
+    ElfHeader header{};
+    if (file == nullptr || !ReadRecord(*file, 0, header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
         return false;
     }
-    const auto& header = *reinterpret_cast<const ElfW(Ehdr)*>(file->data);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
+    SectionHeader table{};
+    SectionHeader strings{};
+    if (!FindSymbolTable(*file, header, table) || table.sh_entsize != sizeof(Symbol) ||
+        !ReadSection(*file, header, table.sh_link, strings) || strings.sh_type == SHT_NOBITS) {
         return false;
     }
-    const ElfW(Shdr)* table = FindSymbolTable(*file, header);
-    const ElfW(Shdr)* strings = table != nullptr ? SectionAt(*file, header, table->sh_link) : nullptr;
-    if (strings == nullptr || table->sh_entsize != sizeof(ElfW(Sym))) {
-        return false;
-    }
-    const auto* symbols = reinterpret_cast<const ElfW(Sym)*>(file->data + table->sh_offset);
-    const size_t count = table->sh_size / sizeof(ElfW(Sym));
     const uintptr_t target = address - module.bias;
-    const ElfW(Sym)* best = nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        if (IsFunction(symbols[i]) && Covers(symbols[i], target) &&
-            (best == nullptr || symbols[i].st_value > best->st_value)) {
-            best = &symbols[i];
+    Symbol best{};
+    bool found = false;
+    for (size_t i = 0; i < table.sh_size / sizeof(Symbol); ++i) {
+        Symbol symbol{};
+        if (!ReadRecord(*file, size_t(table.sh_offset) + i * sizeof symbol, symbol)) {
+            break;
+        }
+        if (IsFunction(symbol) && Covers(symbol, target) && (!found || symbol.st_value > best.st_value)) {
+            best = symbol;
+            found = true;
         }
     }
-    if (best == nullptr || best->st_name >= strings->sh_size) {
+    if (!found || best.st_name >= strings.sh_size) {
         return false;
     }
-    const char* text = reinterpret_cast<const char*>(file->data + strings->sh_offset + best->st_name);
-    const size_t room = strings->sh_size - best->st_name;
+    const char* text = reinterpret_cast<const char*>(file->data + strings.sh_offset + best.st_name);
+    const size_t room = size_t(strings.sh_size - best.st_name);
     if (::strnlen(text, room) == room) {
         return false;
     }
     if (!DemangleFunctionName(text, name)) {
         name.Add(text);
     }
-    displacement = target - best->st_value;
+    displacement = target - best.st_value;
     return true;
 }
 
