@@ -37,6 +37,7 @@ public:
     [[nodiscard]] virtual int PausingDialogCount() const { return 0; }
     // False while the window is inactive or minimized; the board does not advance then.
     [[nodiscard]] virtual bool IsActive() const { return true; }
+    // Plays a sound once (the application loads each from the file SoundFile names).
     virtual void PlaySound(Sound /*sound*/) {}
     // A looping sound (Sound::Geiger1, Sound::Geiger2) at a volume 0..1; 0 stops the loop.
     virtual void SetLoopVolume(Sound /*sound*/, float /*volume*/) {}

@@ -132,7 +132,7 @@ public:
     std::array<Atom*, GRID_CELLS> cells{};     // column-major (CellIndex), previews too; none when empty
     std::array<int, GRID_CELLS> light{};       // 0..LIGHT_FULL, or one of the LIGHT_ values below 0
     std::array<uint8_t, GRID_CELLS> hotspot{}; // 1 on a hotspot round's marked squares
-    PointerList<Atom> atoms;                   // every atom of the grid in drawing order (last on top)
+    PointerList<Atom> atoms;                   // every atom, previews and walking ones too, in drawing order
     bool allLit = false;                       // every cell's light has reached 150
     std::vector<GridSpark> particles;          // sparks running along the grid lines
     bool lightingSweep = false;                // the sparks of the level start are still lighting the grid
