@@ -35,6 +35,7 @@ bool installed = false;
 void* mainAlternateStack = nullptr;
 std::atomic<CrashApplication*> crashApplication{nullptr};
 unsigned timeLimit = 10;
+// Whether a report window follows the report: when a display was reachable at start.
 bool showWindow = false;
 
 char reportPath[4096];
@@ -362,10 +363,6 @@ CrashHandler::~CrashHandler() {
 
 void CrashHandler::SetTimeLimit(unsigned seconds) {
     timeLimit = seconds;
-}
-
-void CrashHandler::SetShowWindow(bool show) {
-    showWindow = show;
 }
 
 bool DisplayReachable() {

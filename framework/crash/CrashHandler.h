@@ -28,8 +28,6 @@ public:
 
     // The longest a report may take before the process ends regardless (10 s by default).
     static void SetTimeLimit(unsigned seconds);
-    // Whether a report window follows the report; by default when a display is reachable.
-    static void SetShowWindow(bool show);
 };
 
 // Who adds to the report: the application object, or none.

@@ -22,12 +22,15 @@ struct ProbeResult {
 };
 
 // A user folder holding what a player's would, then the probe run in it without a display.
-ProbeResult RunProbe(const std::string& mode) {
+ProbeResult RunProbe(const std::string& mode, const std::function<void(const fs::path&)>& prepare = {}) {
     ProbeResult result;
     result.home = FreshFolder(mode);
     WriteText(result.home / "SAVEGAME.DAT", SAVED_GAME);
     WriteText(result.home / "HS.CFG", HIGH_SCORES);
     WriteText(result.home / "crash.txt", "an older report");
+    if (prepare) {
+        prepare(result.home);
+    }
     const fs::path output = result.home.parent_path() / ("crash-" + mode + ".out");
     const pid_t pid = StartProgram(
         {CRASH_PROBE, mode},
@@ -129,6 +132,16 @@ TEST(CrashFault, TroubleInsideTheReportStillEndsInBoundedTimeWithAPlainerReport)
         EXPECT_EQ(result.report.find("Product: "), std::string::npos);
         ExpectUserFolderUnharmed(result.home);
     }
+}
+
+TEST(CrashFault, AReportThatCannotBeSavedKeepsTheOldOneAndStillGoesToStderr) {
+    // A folder where the temporary file would go makes the save fail.
+    const ProbeResult result =
+        RunProbe("null-write", [](const fs::path& home) { fs::create_directory(home / ".crash.txt.tmp"); });
+    EXPECT_EQ(result.run.exitCode, 3);
+    EXPECT_EQ(result.report, "an older report");
+    EXPECT_NE(result.output.find("Exception: Access Violation (code 0xc0000005)"), std::string::npos);
+    EXPECT_EQ(ReadText(result.home / "SAVEGAME.DAT"), SAVED_GAME);
 }
 
 } // namespace

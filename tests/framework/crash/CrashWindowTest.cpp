@@ -236,24 +236,35 @@ TEST(CrashWindow, AFaultOnADisplayShowsTheReportWindowUntilItIsClosed) {
     if (HeadlessDriver()) {
         GTEST_SKIP() << "needs a display server (run under Xvfb)";
     }
-    const std::filesystem::path folder = FreshFolder("window-on-display");
-    const pid_t pid = StartProgram({CRASH_PROBE, "null-write"},
-                                   {{"MOLTRIX_HOME", folder.string()}, {"SDL_AUDIODRIVER", "dummy"}},
-                                   folder.parent_path() / "crash-window-on-display.out");
-    bool shown = false;
-    for (int attempt = 0; attempt < 200 && !shown; ++attempt) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended without showing the window";
-        shown = DesktopShowsWindow("Fatal Error!");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The window shows the report also when crash.txt cannot be written (a folder in the way of
+    // its temporary file); the older report then stays.
+    for (const bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails);
+        const std::filesystem::path folder = FreshFolder("window-on-display");
+        WriteText(folder / "crash.txt", "an older report");
+        if (saveFails) {
+            std::filesystem::create_directory(folder / ".crash.txt.tmp");
+        }
+        const pid_t pid = StartProgram({CRASH_PROBE, "null-write"},
+                                       {{"MOLTRIX_HOME", folder.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+                                       folder.parent_path() / "crash-window-on-display.out");
+        bool shown = false;
+        for (int attempt = 0; attempt < 200 && !shown; ++attempt) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended without showing the window";
+            shown = DesktopShowsWindow("Fatal Error!");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(
+            ReadText(folder / "crash.txt").rfind(saveFails ? "an older" : "Exception: Access Violation", 0),
+            0u);
+        // The desktop asking the program to end closes the window as its close button would.
+        ::kill(pid, SIGTERM);
+        const ChildRun run = WaitForProgram(pid, std::chrono::seconds(10));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 3);
     }
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(ReadText(folder / "crash.txt").rfind("Exception: Access Violation", 0), 0u);
-    // The desktop asking the program to end closes the window as its close button would.
-    ::kill(pid, SIGTERM);
-    const ChildRun run = WaitForProgram(pid, std::chrono::seconds(10));
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 3);
 }
 
 } // namespace
