@@ -84,6 +84,10 @@ TEST(CrashFault, EachFaultIsReportedInFullAndEndsTheProgramWithCode3) {
          "CrashProbe::Recurse+"},
         {"thread", "Exception: Access Violation (code 0xc0000005) at address ", "kivo_crash_probe",
          "CrashProbe::WriteThroughNull+"},
+        {"thread-stack-overflow", "Exception: Stack Overflow (code 0xc00000fd) at address ",
+         "kivo_crash_probe", "CrashProbe::Recurse+"},
+        {"call-null", "Exception: Access Violation (code 0xc0000005) at address 0000000000000000 ", "",
+         "CrashProbe::CallThroughNull+"},
         {"illegal-instruction", "Exception: Illegal Instruction (code 0xc000001d) at address ",
          "kivo_crash_probe", " main"},
     };
@@ -105,7 +109,8 @@ TEST(CrashFault, EachFaultIsReportedInFullAndEndsTheProgramWithCode3) {
             std::snprintf(hex, sizeof hex, "%X", unsigned(result.run.pid));
             return std::string(hex);
         }() + "\r\n";
-        EXPECT_EQ(result.report.find(mainThread) != std::string::npos, std::string(c.mode) != "thread");
+        EXPECT_EQ(result.report.find(mainThread) != std::string::npos,
+                  std::string(c.mode).find("thread") != 0);
         // The same report went to stderr.
         EXPECT_NE(result.output.find(result.report.substr(0, result.report.find("\r\n"))), std::string::npos);
         ExpectUserFolderUnharmed(result.home);

@@ -21,6 +21,7 @@ volatile int zero = 0;
 volatile int one = 1;
 volatile int endlessDepth = -1;
 int* volatile nowhere = nullptr;
+void (*volatile noFunction)() = nullptr;
 
 } // namespace
 
@@ -44,9 +45,19 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) int Recurse(int d
     return Recurse(depth + 1) + block[0];
 }
 
-__attribute__((noinline)) void FaultOnThread() {
-    std::thread worker([] {
+// A jump to address 0 leaves no unwind information to walk from, only the return address.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void CallThroughNull() {
+    noFunction();
+    // Keeps the call from being a jump, so that its return address stays on the stack.
+    asm volatile("");
+}
+
+__attribute__((noinline)) void FaultOnThread(bool overflow) {
+    std::thread worker([overflow] {
         Kivo::PrepareThreadForCrashes();
+        if (overflow) {
+            Recurse(0);
+        }
         WriteThroughNull();
     });
     worker.join();
@@ -101,8 +112,10 @@ int main(int argc, char** argv) {
         std::abort();
     } else if (mode == "stack-overflow") {
         return CrashProbe::Recurse(0);
-    } else if (mode == "thread") {
-        CrashProbe::FaultOnThread();
+    } else if (mode == "call-null") {
+        CrashProbe::CallThroughNull();
+    } else if (mode == "thread" || mode == "thread-stack-overflow") {
+        CrashProbe::FaultOnThread(mode == "thread-stack-overflow");
     } else if (mode == "illegal-instruction") {
         __builtin_trap();
     }
