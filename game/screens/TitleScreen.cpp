@@ -134,6 +134,8 @@ void TitleScreen::OfferPlay() {
     playOffered = true;
     progressShown = 1.0;
     PlaceLink();
+    // The box behind the link and the end of the status line are this screen's own drawing.
+    MarkDirty();
 }
 
 // Paints every row of the logo in one colour, the colours running down the rows, then moves the
