@@ -245,8 +245,12 @@ TEST(CrashWindow, AFaultOnADisplayShowsTheReportWindowUntilItIsClosed) {
         if (saveFails) {
             std::filesystem::create_directory(folder / ".crash.txt.tmp");
         }
+        // The desktop's libraries keep some memory to the end, which a sanitizer build would call a
+        // leak of the window's process.
         const pid_t pid = StartProgram({CRASH_PROBE, "null-write"},
-                                       {{"MOLTRIX_HOME", folder.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+                                       {{"MOLTRIX_HOME", folder.string()},
+                                        {"SDL_AUDIODRIVER", "dummy"},
+                                        {"ASAN_OPTIONS", "halt_on_error=1:detect_leaks=0"}},
                                        folder.parent_path() / "crash-window-on-display.out");
         bool shown = false;
         for (int attempt = 0; attempt < 200 && !shown; ++attempt) {
