@@ -238,6 +238,8 @@ void ShowReportWindow(bool saved) {
     }
     trouble = what;
     attempt = attempt + 1;
+    // The plainer report gets its own time, so that every attempt ends.
+    ::alarm(timeLimit);
     ReportAndExit();
 }
 
