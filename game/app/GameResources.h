@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/Sounds.h"
+
 #include <array>
 #include <memory>
 
@@ -138,6 +140,9 @@ struct GameSounds {
     // "cool", "excellent", "great", "nifty", "terrific", "wicked": the new-high-score dialog's praise.
     std::array<std::unique_ptr<GameSound>, 6> praise;
     std::unique_ptr<GameSound> freeze, magnet;
+    // The sounds above by their Sound value, filled as they load; none for the click, which the
+    // application loads at start-up.
+    std::array<GameSound*, SOUND_COUNT> bySound{};
     // Lasting instances of the geiger sounds, kept for volume changes; none while sound is off.
     Kivo::SoundInstance* geiger1Instance = nullptr;
     Kivo::SoundInstance* geiger2Instance = nullptr;

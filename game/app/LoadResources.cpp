@@ -290,6 +290,11 @@ void MoltrixApp::LoadSounds() {
         if ((*slot)->Failed()) {
             return;
         }
+        for (int k = 0; k < SOUND_COUNT; ++k) {
+            if (std::string_view(SoundFile(Sound(k))) == name) {
+                s.bySound[size_t(k)] = slot->get();
+            }
+        }
         Step();
     }
     if (soundManager != nullptr) {

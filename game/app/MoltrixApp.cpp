@@ -9,6 +9,8 @@
 #include "game/app/GameSound.h"
 #include "game/app/Screenshot.h"
 #include "game/board/Board.h"
+#include "game/board/BoardWidget.h"
+#include "game/board/PlayFieldWidget.h"
 #include "game/screens/TitleScreen.h"
 
 #include <chrono>
@@ -100,8 +102,8 @@ MoltrixApp::~MoltrixApp() {
     Shutdown();
     // The loading thread fills the pool until it ends.
     WaitForLoadingThread();
-    for (Kivo::Widget* screen :
-         {static_cast<Kivo::Widget*>(titleScreen.get()), menuScreen.get(), board.get()}) {
+    for (Kivo::Widget* screen : {static_cast<Kivo::Widget*>(titleScreen.get()), menuScreen.get(),
+                                 static_cast<Kivo::Widget*>(board.get())}) {
         if (screen != nullptr && widgetManager != nullptr) {
             widgetManager->RemoveWidget(screen);
         }
@@ -285,12 +287,10 @@ void MoltrixApp::Step() {
 
 void MoltrixApp::StartNewGame() {
     if (board == nullptr) {
-        board = CreateBoard();
-        if (board == nullptr) {
-            return;
-        }
+        board = std::make_unique<BoardWidget>(*this);
         board->SetBounds(0, 0, width, height);
         widgetManager->AddWidget(board.get());
+        board->NewGame();
     }
     newGameRequested = false;
 }
@@ -374,6 +374,28 @@ void MoltrixApp::RemoveMainMenu() {
     }
 }
 
+void MoltrixApp::OnLevelComplete() {
+    levelComplete = OpenDialog(CreateLevelCompleteDialog());
+    if (levelComplete == nullptr && board != nullptr) {
+        board->NextLevel();
+    }
+}
+
+void MoltrixApp::ShowHint(int /*hintId*/) {}
+
+void MoltrixApp::PlaySound(Sound sound) {
+    const GameSound* s = sound == Sound::CapClick ? capClick.get() : sounds.bySound[size_t(sound)];
+    if (s != nullptr) {
+        s->Play();
+    }
+}
+
+void MoltrixApp::SetMusicOrder(int order) {
+    if (music != nullptr) {
+        music->PlayMusic(0, order, false);
+    }
+}
+
 void MoltrixApp::DialogOpened() {
     ++pausingDialogCount;
 }
@@ -386,12 +408,8 @@ void MoltrixApp::DialogClosed() {
 
 // The screens of the game's later parts: each is made in exactly one of these places.
 
-std::unique_ptr<Kivo::Widget> MoltrixApp::CreateBoard() {
-    return nullptr;
-}
-
 Board* MoltrixApp::BoardRules() const {
-    return nullptr;
+    return board != nullptr ? &board->Rules() : nullptr;
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateMainMenu(bool /*gameOver*/) {
@@ -407,5 +425,9 @@ std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmNewGameDialog() {
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateOptionsDialog() {
+    return nullptr;
+}
+
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateLevelCompleteDialog() {
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "game/app/AtomImages.h"
 #include "game/app/GameResources.h"
 #include "game/app/ImagePool.h"
+#include "game/board/BoardHooks.h"
 #include "game/board/RandomSource.h"
 #include "game/screens/HighScoreTable.h"
 
@@ -22,6 +23,7 @@ class Widget;
 } // namespace Kivo
 
 class Board;
+class BoardWidget;
 class GameSound;
 class TitleScreen;
 
@@ -29,8 +31,9 @@ inline constexpr int GAME_HINT_COUNT = 255;
 
 // The game's application: its identity and settings, the start-up resources, the full resource
 // load on the loading thread, and the screen flow from the title screen through the menus and
-// games. One exists for the life of the process; every screen reaches the shared state through it.
-class MoltrixApp : public Kivo::KivoApp, public HighScoreHost {
+// games. One exists for the life of the process; every screen reaches the shared state through it,
+// and the rules of the running game reach it as their GameHost.
+class MoltrixApp : public Kivo::KivoApp, public HighScoreHost, public GameHost {
 public:
     MoltrixApp();
     ~MoltrixApp() override;
@@ -60,7 +63,11 @@ public:
     virtual void ShowMainMenu(bool gameOver);
     // The board's end-of-game sequence is over: the game-over screen, or the main menu after a
     // requested new game.
-    void OnGameEnded();
+    void OnGameEnded() override;
+    // The board's level-complete screen is due; without one the next level starts at once.
+    void OnLevelComplete() override;
+    // Opens the hint dialog for hint `hintId` over the board; nothing without a board.
+    virtual void ShowHint(int hintId);
     // Ends the running game for a new one; nothing without a game in progress or when it is
     // already ending.
     void RequestEndGame();
@@ -81,6 +88,18 @@ public:
     void WriteHighScores();
     void PlayNewHighScoreSound() override;
 
+    // What the rules of the running game ask of the application.
+    [[nodiscard]] RandomSource& Random() override { return random; }
+    [[nodiscard]] int GameType() const override { return gameType; }
+    [[nodiscard]] bool ExpertMode() const override { return expertMode != 0; }
+    [[nodiscard]] int PausingDialogCount() const override { return pausingDialogCount; }
+    [[nodiscard]] bool IsActive() const override { return active && !minimized; }
+    using KivoApp::PlaySound;
+    // Plays a loaded sound of the game; nothing while sound is off or before it is loaded.
+    void PlaySound(Sound sound) override;
+    // The board's piece of music (song 0) from order position `order`.
+    void SetMusicOrder(int order) override;
+
     // The loader's status line: one of the fixed phase texts, or "" before and after loading.
     [[nodiscard]] const char* LoadingStatus() const { return loadingStatus.load(); }
 
@@ -100,7 +119,7 @@ public:
     // 0 STRATEGY, 1 ACTION; filled by ReadHighScores.
     std::array<HighScoreTable, 2> highScores{HighScoreTable(this), HighScoreTable(this)};
 
-    std::unique_ptr<Kivo::Widget> board;      // none until a game starts
+    std::unique_ptr<BoardWidget> board;       // none until a game starts
     std::unique_ptr<Kivo::Widget> menuScreen; // the main menu or game-over screen, if shown
     std::unique_ptr<TitleScreen> titleScreen; // until the menu's doors close over it
     // Open dialogs; each hands itself to DeleteWidgetLater when it has slid away.
@@ -145,12 +164,12 @@ private:
     void SetIconFromImage();
 
     // The screens that later parts of the game provide; none until they exist.
-    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateBoard();
     [[nodiscard]] Board* BoardRules() const;
     [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateMainMenu(bool gameOver);
     [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateConfirmQuitDialog();
     [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateConfirmNewGameDialog();
     [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateOptionsDialog();
+    [[nodiscard]] std::unique_ptr<Kivo::Widget> CreateLevelCompleteDialog();
     // Adds an open dialog above everything; it deletes itself once closed.
     Kivo::Widget* OpenDialog(std::unique_ptr<Kivo::Widget> dialog);
 

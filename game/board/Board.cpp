@@ -71,12 +71,17 @@ void Board::Update() {
     UpdateGlowsAndFades();
     UpdateGameOver();
     UpdateBombReadiness();
+    effects->UpdateEffects();
     UpdateLevelStart();
+    effects->UpdateVortex(powers.iceTurns >= 1);
     UpdateNeedle();
     progress.Tick();
+    effects->UpdateMascot();
     UpdateLevelCompletion();
     UpdateBombAndTint();
-    UpdatePowers();
+    bonus->Tick();
+    UpdateIce();
+    UpdateEther();
 }
 
 void Board::UpdateIntroTimer() {
@@ -230,11 +235,18 @@ void Board::UpdateBombAndTint() {
     }
 }
 
-void Board::UpdatePowers() {
-    if (powers.iceTurns < 1) {
+void Board::UpdateIce() {
+    if (powers.iceTurns >= 1) {
+        effects->UpdateIce();
+    } else {
         powers.iceGlow = std::max(0, powers.iceGlow - 1);
+        effects->EndIce();
     }
+}
+
+void Board::UpdateEther() {
     if (powers.etherTurns >= 1) {
+        effects->UpdateEther();
         tint.workRed = std::max(128.0f, tint.workRed - 4);
         tint.workBlue = std::max(128.0f, tint.workBlue - 4);
         tint.workGreen = std::min(255.0f, tint.workGreen + 2);

@@ -179,7 +179,8 @@ private:
     void UpdateNeedle();
     void UpdateLevelCompletion();
     void UpdateBombAndTint();
-    void UpdatePowers();
+    void UpdateIce();
+    void UpdateEther();
     [[nodiscard]] int OrdinaryAtoms() const { return field->CountAtoms(true); }
 
     GameHost& host;

@@ -82,6 +82,20 @@ public:
     virtual void BoardPress(FieldPoint /*at*/) {}
     // Runs at the end of every play-field tick (the tutorial hints hang here).
     virtual void FieldTicked(PlayField& /*field*/) {}
+
+    // The board's tick reaches the visible side at these points of its order (not while paused).
+    // Every effect moves on; ended ones go.
+    virtual void UpdateEffects() {}
+    // The vortex turns; new empty swirls stop while iceActive.
+    virtual void UpdateVortex(bool /*iceActive*/) {}
+    // The mascot's voice queue and animation.
+    virtual void UpdateMascot() {}
+    // Ice is on: its overlay and the vortex cursor run.
+    virtual void UpdateIce() {}
+    // Ice is over: the vortex cursor is dropped.
+    virtual void EndIce() {}
+    // Ether is on: its particles drift.
+    virtual void UpdateEther() {}
 };
 
 // The bonus pattern window as the rules see it.
@@ -96,4 +110,6 @@ public:
     virtual void SetThreshold(int /*events*/) {}
     // Sets the molecule event count (0 closes the window).
     virtual void SetMoleculeEvents(int /*events*/) {}
+    // One tick of the window's slide and blink.
+    virtual void Tick() {}
 };

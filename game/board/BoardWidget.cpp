@@ -1,0 +1,225 @@
+#include "game/board/BoardWidget.h"
+
+#include "framework/graphics/Graphics.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/MoltrixApp.h"
+#include "game/board/BoardLayout.h"
+#include "game/board/Hints.h"
+#include "game/board/PlayFieldWidget.h"
+
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<Kivo::ButtonWidget> MakeButton(BoardButton id, Kivo::ButtonListener* listener,
+                                               const Kivo::Rect& bounds) {
+    auto button = std::make_unique<Kivo::ButtonWidget>(static_cast<int>(id), listener);
+    button->SetBoundsRect(bounds);
+    button->drawsNothing = true;
+    return button;
+}
+
+} // namespace
+
+BoardWidget::BoardWidget(MoltrixApp& app)
+    : mascot(std::make_unique<MascotMonitor>(app)), fieldWidget(std::make_unique<PlayFieldWidget>(*this)),
+      menuButton(MakeButton(BoardButton::Menu, this, MENU_BUTTON_BOUNDS)),
+      optionsButton(MakeButton(BoardButton::Options, this, OPTIONS_BUTTON_BOUNDS)),
+      bombButton(MakeButton(BoardButton::Bomb, this, BOMB_BUTTON_BOUNDS)), app(app), board(app) {
+    board.SetEffects(this);
+    bombButton->SetDisabled(true);
+}
+
+BoardWidget::~BoardWidget() {
+    board.SetEffects(nullptr);
+}
+
+void BoardWidget::NewGame() {
+    board.NewGame();
+    if (manager != nullptr) {
+        manager->SetFocus(fieldWidget.get());
+    }
+}
+
+bool BoardWidget::Paused() const {
+    return board.Paused();
+}
+
+void BoardWidget::OnAttach(Kivo::WidgetManager* newManager) {
+    Widget::OnAttach(newManager);
+    for (Kivo::Widget* child :
+         {static_cast<Kivo::Widget*>(fieldWidget.get()), static_cast<Kivo::Widget*>(menuButton.get()),
+          static_cast<Kivo::Widget*>(optionsButton.get()), static_cast<Kivo::Widget*>(bombButton.get())}) {
+        newManager->AddWidget(child);
+    }
+}
+
+void BoardWidget::OnDetach(Kivo::WidgetManager* oldManager) {
+    for (Kivo::Widget* child :
+         {static_cast<Kivo::Widget*>(fieldWidget.get()), static_cast<Kivo::Widget*>(menuButton.get()),
+          static_cast<Kivo::Widget*>(optionsButton.get()), static_cast<Kivo::Widget*>(bombButton.get())}) {
+        oldManager->RemoveWidget(child);
+    }
+    Widget::OnDetach(oldManager);
+}
+
+// Update.
+
+void BoardWidget::Update() {
+    Widget::Update();
+    RemoveOpenedMenu();
+    MarkDirty();
+    if (Paused()) {
+        return;
+    }
+    board.Tick();
+    bombButton->SetDisabled(!board.BombReady());
+}
+
+void BoardWidget::RemoveOpenedMenu() {
+    if (app.menuDoorsOpen && app.menuScreen != nullptr) {
+        app.RemoveMainMenu();
+    }
+}
+
+void BoardWidget::UpdateEffects() {
+    for (size_t i = 0; i < effects.size(); ++i) {
+        // An effect may add effects while it moves; those move from the next tick on.
+        if (!effects[i]->Update()) {
+            effects[i].reset();
+        }
+    }
+    std::erase(effects, nullptr);
+}
+
+void BoardWidget::UpdateMascot() {
+    mascot->Update();
+}
+
+void BoardWidget::UpdateIce() {}
+
+void BoardWidget::EndIce() {}
+
+void BoardWidget::UpdateEther() {}
+
+// Draw.
+
+void BoardWidget::Draw(Kivo::Graphics& g) {
+    DrawVortex(g);
+    DrawField(g);
+    DrawMachine(g);
+    DrawBombPanel(g);
+    DrawMascotMonitor(g);
+    DrawMagnetArrows(g);
+    DrawGeigerNeedle(g);
+    DrawIceAndBonusWindow(g);
+    DrawLevelBanner(g);
+    DrawLevelEnd(g);
+    DrawBombFlash(g);
+    DrawTooltipsAndPause(g);
+}
+
+void BoardWidget::DrawField(Kivo::Graphics& g) {
+    Kivo::Graphics field(g);
+    field.Translate(FIELD_X, FIELD_Y);
+    DrawFieldParticles(field);
+}
+
+void BoardWidget::DrawEffects(Kivo::Graphics& g) {
+    for (const auto& effect : effects) {
+        effect->Draw(g);
+    }
+}
+
+void BoardWidget::DrawMachine(Kivo::Graphics& g) {
+    DrawEffects(g);
+}
+
+void BoardWidget::DrawBombPanel(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawMascotMonitor(Kivo::Graphics& g) {
+    mascot->Draw(g, {MASCOT_MONITOR_AT.x, MASCOT_MONITOR_AT.y + board.fades.boardRise});
+}
+
+void BoardWidget::DrawMagnetArrows(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawGeigerNeedle(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawIceAndBonusWindow(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawLevelBanner(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawLevelEnd(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawBombFlash(Kivo::Graphics& /*g*/) {}
+
+void BoardWidget::DrawTooltipsAndPause(Kivo::Graphics& /*g*/) {}
+
+// Input.
+
+void BoardWidget::OnMouseMove(int mx, int my) {
+    const FieldPoint at = ScreenToField({mx, my});
+    board.Field().OnMouseMove(at.x, at.y);
+    mouse = {mx, my};
+    tooltipText.clear();
+    const PlayField& field = board.Field();
+    if (InRegion(GEIGER_REGION, mouse)) {
+        tooltipText = ComboName(field.combo);
+    } else if (InRegion(METER_REGION, mouse) && !board.RealTime() && !field.radiationRound) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Molecules Created: %d out of %d",
+                      static_cast<int>(board.progress.value), static_cast<int>(board.progress.capacity + 1));
+        tooltipText = text;
+    }
+}
+
+void BoardWidget::OnMouseDown(int mx, int my, int /*clickCount*/) {
+    OpenInformationPanel({mx, my});
+}
+
+void BoardWidget::BoardPress(FieldPoint at) {
+    OpenInformationPanel(FieldToScreen(at));
+}
+
+void BoardWidget::OpenInformationPanel(Kivo::Point at) {
+    if (InRegion(MASCOT_MONITOR_REGION, at)) {
+        app.ShowHint(HINT_BIOGRAPHY);
+    } else if (InRegion(BOMB_BAR_LEFT_REGION, at) || InRegion(BOMB_BAR_RIGHT_REGION, at)) {
+        app.ShowHint(bombButton->isDisabled ? HINT_BOMB_NOT_READY_INFO : HINT_BOMB_READY_INFO);
+    } else if (InRegion(GEIGER_REGION, at)) {
+        app.ShowHint(HINT_GEIGER_INFO);
+    } else if (InRegion(METER_REGION, at)) {
+        app.ShowHint(board.RealTime() ? HINT_METER_ACTION_INFO : HINT_METER_STRATEGY_INFO);
+    }
+}
+
+void BoardWidget::OnButtonPressed(int /*id*/) {
+    app.PlaySound(Sound::CapClick);
+}
+
+void BoardWidget::OnButtonClicked(int id) {
+    switch (static_cast<BoardButton>(id)) {
+    case BoardButton::Menu:
+        app.ShowConfirmQuit();
+        break;
+    case BoardButton::Options:
+        app.ShowOptions();
+        break;
+    case BoardButton::Bomb:
+        board.FireBomb();
+        break;
+    }
+}
+
+// What the rules ask of the mascot and the hints.
+
+void BoardWidget::Mascot(MascotLine line) {
+    mascot->Say(line);
+}
+
+void BoardWidget::MascotCombo(int combo) {
+    mascot->OnCombo(combo);
+}
+
+void BoardWidget::FieldTicked(PlayField& /*field*/) {}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "framework/graphics/Rect.h"
+#include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/Widget.h"
+#include "game/board/Board.h"
+#include "game/board/BoardEffect.h"
+#include "game/board/BoardHooks.h"
+#include "game/board/MascotMonitor.h"
+#include "game/board/VortexSwirl.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MoltrixApp;
+class PlayFieldWidget;
+
+namespace Kivo {
+class ButtonWidget;
+class Graphics;
+} // namespace Kivo
+
+// The ids of the board's three buttons.
+enum class BoardButton { Menu = 0, Bomb = 1, Options = 2 };
+
+// The game screen: the rules' Board on a full-screen widget. Ticks the rules in Update and draws
+// them in Draw, around the grid the machine with its dials, meter, bomb panel and the mascot's
+// monitor; turns the mouse into tooltips and information panels and keeps the effects, the vortex
+// and the mascot that only the screen needs. The play field's input widget and the three buttons
+// are added and removed with it.
+class BoardWidget : public Kivo::Widget, public Kivo::ButtonListener, private BoardEffects {
+public:
+    explicit BoardWidget(MoltrixApp& app);
+    ~BoardWidget() override;
+
+    // A new game (or one about to be loaded); the play field takes the keyboard focus.
+    void NewGame();
+    // The level-complete screen closed with its continue choice.
+    void NextLevel() { board.NextLevel(); }
+
+    [[nodiscard]] Board& Rules() { return board; }
+    [[nodiscard]] const Board& Rules() const { return board; }
+    [[nodiscard]] PlayFieldWidget& FieldWidget() const { return *fieldWidget; }
+    [[nodiscard]] MoltrixApp& App() const { return app; }
+    [[nodiscard]] bool Paused() const;
+
+    // One tick: the opened menu goes, then, unless the game is paused or the window inactive, the
+    // board's steps in their order (the screen's own steps come back through the BoardEffects
+    // hooks) and the play field's tick.
+    void Update() override;
+    // The layers from the back to the front.
+    void Draw(Kivo::Graphics& g) override;
+    void OnAttach(Kivo::WidgetManager* newManager) override;
+    void OnDetach(Kivo::WidgetManager* oldManager) override;
+    void OnMouseMove(int mx, int my) override;
+    void OnMouseDown(int mx, int my, int clickCount) override;
+    using Kivo::ButtonListener::OnButtonPressed;
+    void OnButtonPressed(int id) override;
+    void OnButtonClicked(int id) override;
+
+    // Screen-only state.
+    std::vector<std::unique_ptr<BoardEffect>> effects; // in screen pixels, drawn over the machine frame
+    std::vector<std::unique_ptr<VortexSwirl>> swirls;  // the vortex, drawn behind everything
+    int swirlCountdown = 95;                           // ticks to the next swirl
+    std::unique_ptr<MascotMonitor> mascot;             // drawn into the monitor at the lower left
+    std::string tooltipText;                           // the mouse tooltip; empty for none
+    Kivo::Point mouse;                                 // the last mouse position over the board
+
+    // The board's screen pieces: the buttons and the play field's input.
+    std::unique_ptr<PlayFieldWidget> fieldWidget;
+    std::unique_ptr<Kivo::ButtonWidget> menuButton;    // draws nothing: the board draws it
+    std::unique_ptr<Kivo::ButtonWidget> optionsButton; // draws nothing: the board draws it
+    std::unique_ptr<Kivo::ButtonWidget> bombButton;    // draws nothing: the bomb panel shows it
+
+private:
+    // The screen's steps of the board's tick, in its order.
+    void RemoveOpenedMenu();
+    void UpdateEffects() override;
+    void UpdateVortex(bool iceActive) override;
+    void UpdateMascot() override;
+    void UpdateIce() override;
+    void EndIce() override;
+    void UpdateEther() override;
+
+    // The layers of Draw, back to front.
+    void DrawVortex(Kivo::Graphics& g);
+    void DrawField(Kivo::Graphics& g);
+    void DrawMachine(Kivo::Graphics& g);
+    void DrawBombPanel(Kivo::Graphics& g);
+    void DrawMascotMonitor(Kivo::Graphics& g);
+    void DrawMagnetArrows(Kivo::Graphics& g);
+    void DrawGeigerNeedle(Kivo::Graphics& g);
+    void DrawIceAndBonusWindow(Kivo::Graphics& g);
+    void DrawLevelBanner(Kivo::Graphics& g);
+    void DrawLevelEnd(Kivo::Graphics& g);
+    void DrawBombFlash(Kivo::Graphics& g);
+    void DrawTooltipsAndPause(Kivo::Graphics& g);
+
+    // The field's own pieces of its layer (sparks, links), in play-field pixels.
+    void DrawFieldParticles(Kivo::Graphics& g);
+    void DrawEffects(Kivo::Graphics& g);
+
+    // Opens the hint of the display part under a press at screen point `at`, if any.
+    void OpenInformationPanel(Kivo::Point at);
+
+    // What the rules ask of the visible side.
+    void Trail(const Atom& atom) override;
+    void Starburst(FieldPoint centre) override;
+    void Spore(const Atom& atom) override;
+    void MagnetTrail(const Atom& atom, int dx, int dy) override;
+    void BiohazardBurst(const Atom& atom) override;
+    void BombBlast(const Atom& atom) override;
+    void FloatingScore(FieldPoint at, int points, AtomColor color) override;
+    void Spreading(const Atom& from, const Atom& to) override;
+    void Mascot(MascotLine line) override;
+    void MascotCombo(int combo) override;
+    void TakeIntoVortex(Atom* atom) override;
+    void BoardPress(FieldPoint at) override;
+    void FieldTicked(PlayField& field) override;
+
+    MoltrixApp& app;
+    Board board; // the rules; reaches the application as its GameHost
+};
