@@ -55,8 +55,11 @@ public:
     void TakeScreenshot();
 
     // Screen flow. Each operation does nothing when the screen it would show cannot be made.
+    // A board with a new game, unless one exists.
     void StartNewGame();
+    // A new board that then takes the saved game's state.
     void ContinueSavedGame();
+    // "SAVEGAME.DAT" holds the game type and the board's records; both do nothing without a board.
     void LoadSavedGame();
     void SaveGame();
     // The main menu, or with `gameOver` the game-over screen, above everything.
