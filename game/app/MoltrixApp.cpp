@@ -13,6 +13,7 @@
 #include "game/board/PlayFieldWidget.h"
 #include "game/screens/TitleScreen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -183,7 +184,8 @@ std::unique_ptr<Kivo::ImageFont> MoltrixApp::LoadFont(const std::string& name) {
     };
     environment.displayDevice = display.get();
     const std::optional<std::filesystem::path> file = Kivo::FindResource(Kivo::DataFolder(), name);
-    auto font = std::make_unique<Kivo::ImageFont>(environment, file.value_or(Kivo::DataFolder() / name));
+    auto font = std::make_unique<Kivo::ImageFont>(
+        environment, file.value_or(Kivo::DataFolder() / Kivo::ResourceNameToPath(name)));
     if (!font->GetFontData().loaded) {
         if (!reported) {
             ShowFatalError("Could not load font: " + name);

@@ -55,6 +55,7 @@ public:
     void TakeScreenshot();
 
     // Screen flow. Each operation does nothing when the screen it would show cannot be made.
+
     // A board with a new game, unless one exists.
     void StartNewGame();
     // A new board that then takes the saved game's state.
