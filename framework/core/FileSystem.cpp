@@ -75,9 +75,13 @@ fs::path Folder(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-// A hidden name beside the target, so the rename stays within one file system.
+// A hidden name beside the target, so the rename stays within one file system. Built step by step:
+// g++ 12 warns wrongly about the concatenation in Release builds.
 std::string TemporaryPrefix(const fs::path& file) {
-    return "." + file.filename().string() + ".";
+    std::string prefix = ".";
+    prefix += file.filename().string();
+    prefix += '.';
+    return prefix;
 }
 
 void SyncFolder(const fs::path& folder) {
