@@ -97,6 +97,9 @@ public:
     std::vector<int> exitCodes;
     std::vector<std::string> statuses; // filled by the loading thread, read after it has ended
 
+    // Sets the status line as the loading thread does.
+    void PublishStatus(const char* text) { SetLoadingStatus(text); }
+
 protected:
     void SetLoadingStatus(const char* text) override {
         statuses.emplace_back(text);

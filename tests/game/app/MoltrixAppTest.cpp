@@ -230,7 +230,11 @@ TEST_F(MoltrixAppTest, LoadedCelsAndRegionsLieWhereTheScreensExpectThem) {
     EXPECT_TRUE(im.zandorMonitorSurface->image->HasAlpha());
     EXPECT_EQ(im.zandorMonitorSurface->width, im.zandorMonitorMask->width);
     EXPECT_NE(app.fonts.scoreFont, nullptr);
-    EXPECT_NE(app.sounds.magnet, nullptr);
+    // Without a sound manager every sound exists and plays silently.
+    EXPECT_EQ(app.soundManager, nullptr);
+    ASSERT_NE(app.sounds.magnet, nullptr);
+    EXPECT_EQ(app.sounds.magnet->Id(), -1);
+    app.sounds.magnet->Play();
 }
 
 TEST_F(MoltrixAppTest, F12SavesTheFrameOnScreenAndReachesNoWidget) {

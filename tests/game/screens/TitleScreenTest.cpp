@@ -68,14 +68,43 @@ TEST_F(TitleScreenTest, TheDeluxePictureSlidesInAndStops) {
     EXPECT_EQ(title->slideX, 0.0f);
 }
 
+// A frame of the title screen as it draws itself.
+std::unique_ptr<Kivo::MemoryImage> Frame(TitleScreen& title) {
+    auto image = std::make_unique<Kivo::MemoryImage>(640, 480);
+    Kivo::Graphics g(image.get());
+    title.Draw(g);
+    return image;
+}
+
+// Whether two frames differ anywhere in rows [top, bottom).
+bool RowsDiffer(Kivo::MemoryImage& a, Kivo::MemoryImage& b, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(TitleScreenTest, TheStatusLineShowsOnlyUntilThePlayLinkIsOffered) {
+    auto silent = Frame(*title);
+    app.PublishStatus("Ionizing atoms...");
+    auto speaking = Frame(*title);
+    EXPECT_TRUE(RowsDiffer(*silent, *speaking, 440, 470));
+    app.loaded = true;
+    Tick(4);
+    auto offered = Frame(*title);
+    app.PublishStatus("");
+    EXPECT_FALSE(RowsDiffer(*offered, *Frame(*title), 0, 480));
+}
+
 // The columns of the bar's rows that differ between a frame at progress 0 and one at `progress`.
 std::pair<int, int> ChangedColumns(TitleScreen& title, double progress) {
     auto frame = [&title](double shown) {
-        auto image = std::make_unique<Kivo::MemoryImage>(640, 480);
-        Kivo::Graphics g(image.get());
         title.progressShown = shown;
-        title.Draw(g);
-        return image;
+        return Frame(title);
     };
     auto empty = frame(0), partial = frame(progress);
     int first = 640, last = -1;
