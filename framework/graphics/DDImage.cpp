@@ -300,17 +300,4 @@ void DDImage::Blt(Image& src, int x, int y, const Rect& srcRect, const Color& ti
     }
 }
 
-void DDImage::StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint,
-                         int drawMode, bool fast) {
-    CommitBits();
-    if (hasAlpha || hasTransparency) {
-        MemoryImage::StretchBlt(src, destRect, srcRect, tint, drawMode, fast);
-        return;
-    }
-    MemoryImage temp(destRect.width, destRect.height);
-    temp.GetBits();
-    temp.StretchBlt(src, Rect(0, 0, destRect.width, destRect.height), srcRect, tint, drawMode, fast);
-    Blt(temp, destRect.x, destRect.y, Rect(0, 0, destRect.width, destRect.height), tint, drawMode);
-}
-
 } // namespace Kivo

@@ -29,6 +29,8 @@ public:
     // Always into the surface; only an untinted (white) draw draws anything.
     void BltRotated(Image& src, int x, int y, const Rect& visible, const Color& tint, int drawMode,
                     double angle, int centerX, int centerY) override;
+    // Onto an opaque image, each stretched row is drawn straight into the surface by the rules of Blt
+    // with the tint and mode; `fast` takes the nearest source pixels.
     void StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint, int drawMode,
                     bool fast) override;
 

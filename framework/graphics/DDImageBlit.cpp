@@ -4,6 +4,7 @@
 #include "framework/graphics/DDImage.h"
 
 #include "framework/graphics/DisplayDevice.h"
+#include "framework/graphics/ImageKernels.h"
 
 #include <algorithm>
 #include <bit>
@@ -708,6 +709,20 @@ int AddTintedGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int width, c
 }
 #endif
 
+// One additive pixel with colour: each channel, scaled by the tint unless it is white, added with
+// saturation.
+template <typename F>
+inline typename F::Pixel AddedPixel(const F& f, uint32_t n, uint32_t d, bool white, const TintFactors& tf) {
+    uint32_t v = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t idx =
+            white ? ((d & f.mask[c]) + (n & f.mask[c])) >> f.shift[c]
+                  : ((((n & f.mask[c]) >> f.shift[c]) * tf.k[c]) >> 8) + ((d & f.mask[c]) >> f.shift[c]);
+        v |= std::min(idx, ChannelMax(f.width[c])) << f.shift[c];
+    }
+    return typename F::Pixel(v);
+}
+
 // Runs of the additive table: runs without colour skipped, the rest added with saturation
 // (min(sum, max) gives exactly the additive table's entries).
 template <typename F>
@@ -716,7 +731,6 @@ void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s
     using Pixel = typename F::Pixel;
     const bool white = IsWhite(tint);
     const TintFactors tf(tint);
-    const uint32_t* k = tf.k;
 #if defined(__SSE2__)
     const TintLanes lanes(tf);
 #endif
@@ -734,31 +748,133 @@ void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s
         for (int i = done; i < sr.width;) {
             const int run = std::min<int>(rl[i], sr.width - i);
             if ((n[i] & 0xFFFFFF) != 0) {
-                if (white) {
-                    for (int p = i; p < i + run; ++p) {
-                        uint32_t v = 0;
-                        for (int c = 0; c < 3; ++c) {
-                            const uint32_t idx = ((d[p] & f.mask[c]) + (n[p] & f.mask[c])) >> f.shift[c];
-                            v |= std::min(idx, ChannelMax(f.width[c])) << f.shift[c];
-                        }
-                        d[p] = Pixel(v);
-                    }
-                } else {
-                    for (int p = i; p < i + run; ++p) {
-                        uint32_t v = 0;
-                        for (int c = 0; c < 3; ++c) {
-                            const uint32_t idx = ((((n[p] & f.mask[c]) >> f.shift[c]) * k[c]) >> 8) +
-                                                 ((d[p] & f.mask[c]) >> f.shift[c]);
-                            v |= std::min(idx, ChannelMax(f.width[c])) << f.shift[c];
-                        }
-                        d[p] = Pixel(v);
-                    }
+                for (int p = i; p < i + run; ++p) {
+                    d[p] = AddedPixel(f, n[p], d[p], white, tf);
                 }
             }
             i += run;
         }
     }
 }
+
+// Display-format words of stretched pixels as drawing them onto a transparent image and copying
+// that would give: channels (255 * c) >> 8 with alpha a, premultiplied and scaled into the masks.
+void StretchedToNative(const NativeChannelTables& scaled, const uint32_t* pixels, uint32_t* out, int from,
+                       int w) {
+    for (int j = from; j < w; ++j) {
+        const uint32_t p = pixels[j], a = p >> 24;
+        uint32_t v = 0;
+        if (a != 0) {
+            v = a << 24;
+            for (int c = 0; c < 3; ++c) {
+                v |= scaled[c][(255 * (p >> (8 * c) & 0xFF) >> 8) * a >> 8];
+            }
+        }
+        out[j] = v;
+    }
+}
+
+#if defined(__SSE2__)
+// The same for 8-8-8 and 5-6-5, whose tables are plain arithmetic: 8-8-8 takes (v * 255) >> 8 of a
+// channel, 5-6-5 (v * 248) & 0xF800, ((v * 63) >> 3) & 0x07E0 and (v * 31) >> 8. Alpha 0 gives 0 by
+// itself. Each returns how far it got.
+int StretchedToNativeGroups(const Fmt8888&, const uint32_t* pixels, uint32_t* out, int w) {
+    const __m128i zero = _mm_setzero_si128(), m255 = _mm_set1_epi16(255),
+                  alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto convert = [&](__m128i x) {
+        // Lanes red, green, blue, alpha of two pixels.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+        const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(x, m255), 8);
+        const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, a), 8);
+        const __m128i q = _mm_srli_epi16(_mm_mullo_epi16(p, m255), 8);
+        const __m128i v = _mm_or_si128(_mm_andnot_si128(alphaLanes, q), _mm_and_si128(alphaLanes, x));
+        // Blue, green, red, alpha.
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xC6), 0xC6);
+    };
+    int j = 0;
+    for (; j + 4 <= w; j += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + j),
+            _mm_packus_epi16(convert(_mm_unpacklo_epi8(x, zero)), convert(_mm_unpackhi_epi8(x, zero))));
+    }
+    return j;
+}
+
+int StretchedToNativeGroups(const Fmt565&, const uint32_t* pixels, uint32_t* out, int w) {
+    const __m128i low = _mm_set1_epi32(0xFF), m255 = _mm_set1_epi16(255);
+    auto channel = [&](__m128i lo, __m128i hi, int shift) {
+        return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low),
+                               _mm_and_si128(_mm_srli_epi32(hi, shift), low));
+    };
+    int j = 0;
+    for (; j + 8 <= w; j += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j + 4));
+        const __m128i a = channel(lo, hi, 24);
+        auto premultiplied = [&](int shift) {
+            const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(channel(lo, hi, shift), m255), 8);
+            return _mm_srli_epi16(_mm_mullo_epi16(t, a), 8);
+        };
+        const __m128i r = _mm_and_si128(_mm_mullo_epi16(premultiplied(0), _mm_set1_epi16(248)),
+                                        _mm_set1_epi16(short(0xF800)));
+        const __m128i g = _mm_and_si128(
+            _mm_srli_epi16(_mm_mullo_epi16(premultiplied(8), _mm_set1_epi16(63)), 3), _mm_set1_epi16(0x07E0));
+        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(premultiplied(16), _mm_set1_epi16(31)), 8);
+        const __m128i colour = _mm_or_si128(_mm_or_si128(r, g), b), top = _mm_slli_epi16(a, 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi16(colour, top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm_unpackhi_epi16(colour, top));
+    }
+    return j;
+}
+#endif
+
+// One row of display-format words drawn by the rules of the blits for the mode and tint, each pixel
+// on its own: a stretched row is drawn once, so it gets no run table.
+template <typename F> class RowDrawer {
+public:
+    RowDrawer(const F& format, const Color& tint, int drawMode)
+        : f(format), tf(tint), white(IsWhite(tint)), additive(drawMode == DRAWMODE_ADDITIVE)
+#if defined(__SSE2__)
+          ,
+          lanes(tf)
+#endif
+    {
+    }
+
+    void Draw(const uint32_t* n, typename F::Pixel* d, int w) const {
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (HAS_VECTOR_BLEND<F>) {
+            if (additive) {
+                i = white ? AddGroups(f, n, d, w) : AddTintedGroups(f, n, d, w, lanes);
+            } else {
+                i = white ? BlendGroups(f, n, d, 0, w, w) : TintBlendGroups(f, n, d, 0, w, w, lanes);
+            }
+        }
+#endif
+        for (; i < w; ++i) {
+            const uint32_t a = n[i] >> 24;
+            if (additive) {
+                if ((n[i] & 0xFFFFFF) != 0) {
+                    d[i] = AddedPixel(f, n[i], d[i], white, tf);
+                }
+            } else if (a != 0) {
+                d[i] = !white     ? TintedPixel(f, n[i], d[i], tf)
+                       : a == 255 ? typename F::Pixel(n[i])
+                                  : BlendUntinted(f, n[i], d[i]);
+            }
+        }
+    }
+
+private:
+    F f;
+    TintFactors tf;
+    bool white, additive;
+#if defined(__SSE2__)
+    TintLanes lanes;
+#endif
+};
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -1011,6 +1127,68 @@ void DDImage::BltRotated(Image& srcImage, int x, int y, const Rect& visible, con
     });
     UnlockSurface();
     SurfaceChanged();
+}
+
+void DDImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const Color& tint, int drawMode,
+                         bool fast) {
+    CommitBits();
+    if (hasAlpha || hasTransparency) {
+        MemoryImage::StretchBlt(srcImage, dr, f, tint, drawMode, fast);
+        return;
+    }
+    auto* src = srcImage.AsMemoryImage();
+    if (src == nullptr || device == nullptr || dr.width < 1 || dr.height < 1 ||
+        !InsideImage(dr, width, height) || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)) {
+        return;
+    }
+    const DisplayFormat& df = *GetDisplayFormat();
+    // The nearest-neighbour stretch picks words of the source's own display-format copy.
+    StretchArea area;
+    const uint32_t* native = nullptr;
+    if (fast &&
+        (!FindStretchArea(*src, f, area) ||
+         (native = src->GetNativeAlphaData(df.bitCount, df.redMask, df.greenMask, df.blueMask)) == nullptr)) {
+        return;
+    }
+    if (!BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    bool drawn = false;
+    WithFormat(df, [&](const auto& format) {
+        using F = std::decay_t<decltype(format)>;
+        using Pixel = typename F::Pixel;
+        const RowDrawer<F> drawer(format, tint, drawMode);
+        std::vector<uint32_t> row(static_cast<size_t>(dr.width));
+        if (fast) {
+            const std::vector<int> xs = NearestIndices(dr.width, f.x, f.width, area.x0, area.cols);
+            const std::vector<int> ys = NearestIndices(dr.height, f.y, f.height, area.y0, area.rows);
+            for (int i = 0; i < dr.height; ++i) {
+                const uint32_t* line = native + size_t(ys[i]) * src->GetWidth();
+                for (int j = 0; j < dr.width; ++j) {
+                    row[j] = line[xs[j]];
+                }
+                drawer.Draw(row.data(), t.Row<Pixel>(dr.y + i) + dr.x, dr.width);
+            }
+            drawn = true;
+            return;
+        }
+        const NativeChannelTables scaled = MakeNativeChannelTables(df.redMask, df.greenMask, df.blueMask);
+        drawn = FilterStretch(*src, dr.width, dr.height, f, [&](int i, const uint32_t* pixels) {
+            int done = 0;
+#if defined(__SSE2__)
+            if constexpr (HAS_VECTOR_BLEND<F>) {
+                done = StretchedToNativeGroups(format, pixels, row.data(), dr.width);
+            }
+#endif
+            StretchedToNative(scaled, pixels, row.data(), done, dr.width);
+            drawer.Draw(row.data(), t.Row<Pixel>(dr.y + i) + dr.x, dr.width);
+        });
+    });
+    UnlockSurface();
+    if (drawn) {
+        SurfaceChanged();
+    }
 }
 
 } // namespace Kivo

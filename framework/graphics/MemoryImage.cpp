@@ -1,5 +1,7 @@
 #include "framework/graphics/MemoryImage.h"
 
+#include "framework/graphics/ImageKernels.h"
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -43,6 +45,17 @@ void BuildRunTable(std::vector<uint8_t>& table, int width, int height, ClassOf&&
 }
 
 } // namespace
+
+NativeChannelTables MakeNativeChannelTables(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
+    NativeChannelTables scaled;
+    const uint32_t masks[3] = {redMask, greenMask, blueMask};
+    for (int c = 0; c < 3; ++c) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            scaled[c][v] = uint32_t((uint64_t(v) * masks[c] >> 8) & masks[c]);
+        }
+    }
+    return scaled;
+}
 
 const std::array<uint8_t, 512>& ClampTable() {
     static const std::array<uint8_t, 512> table = [] {
@@ -270,13 +283,7 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
         return nullptr;
     }
     // The premultiplied channel (c * a) >> 8 is at most 254; its display bits come from a table.
-    std::array<uint32_t, 256> scaled[3];
-    const uint32_t masks[3] = {redMask, greenMask, blueMask};
-    for (int c = 0; c < 3; ++c) {
-        for (uint32_t v = 0; v < 256; ++v) {
-            scaled[c][v] = uint32_t((uint64_t(v) * masks[c] >> 8) & masks[c]);
-        }
-    }
+    const NativeChannelTables scaled = MakeNativeChannelTables(redMask, greenMask, blueMask);
     nativeAlphaData.resize(size_t(width) * height);
     std::vector<uint32_t> scratch;
     for (int y = 0; y < height; ++y) {

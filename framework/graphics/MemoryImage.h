@@ -43,8 +43,8 @@ public:
     void ClearRect(const Rect& rect) override;
     // Normal or additive blit by mode; a source that is not a memory image draws nothing.
     void Blt(Image& src, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) override;
-    // The filtered stretch. The source area touched is kept inside the source; nothing is drawn when
-    // it starts outside.
+    // The filtered stretch, or with `fast` the nearest source pixel composited the same way. The
+    // source area touched is kept inside the source; nothing is drawn when it starts outside.
     void StretchBlt(Image& src, const Rect& destRect, const FRect& srcRect, const Color& tint, int drawMode,
                     bool fast) override;
 

@@ -2,9 +2,15 @@
 // filtered stretch.
 #include "framework/graphics/MemoryImage.h"
 
+#include "framework/graphics/ImageKernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kivo {
 
@@ -133,19 +139,160 @@ namespace {
 struct ColumnShare {
     int c1, c2;
     int32_t w1, w2;
+    float f1 = float(w1), f2 = float(w2); // the same weights, converted once
 };
 
 // Accumulators of one cell: red, green, blue, alpha. They hold whole numbers below 2^24 (at most
 // 255 * 257 after the first pass, times at most 256 after the second), which floats represent
-// exactly, so float arithmetic gives the integer results while vectorising without 32-bit integer
-// multiplies.
-using Cell = std::array<float, 4>;
+// exactly, so float arithmetic in any order gives the integer results while vectorising without
+// 32-bit integer multiplies.
+#if defined(__SSE2__)
+struct Cell {
+    __m128 v;
+};
 
-void AddWeighted(Cell& cell, uint32_t p, int32_t w) {
-    for (int c = 0; c < 4; ++c) {
-        cell[c] += float(Chan(p, c)) * float(w);
-    }
+inline Cell ZeroCell() {
+    return {_mm_setzero_ps()};
 }
+inline Cell Channels(uint32_t p) {
+    const __m128i zero = _mm_setzero_si128();
+    return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero))};
+}
+inline Cell Weighted(Cell c, float w) {
+    return {_mm_mul_ps(c.v, _mm_set1_ps(w))};
+}
+inline Cell Sum(Cell a, Cell b) {
+    return {_mm_add_ps(a.v, b.v)};
+}
+// The finished cell as a pixel: each accumulator divided by 2^16, negative sums (weights of an
+// area narrower than a pixel) as 0, and at most 255.
+inline __m128i FinishLanes(__m128 c) {
+    return _mm_srli_epi32(_mm_cvttps_epi32(_mm_max_ps(c, _mm_setzero_ps())), 16);
+}
+inline uint32_t Finish(Cell c) {
+    const __m128i v = _mm_packs_epi32(FinishLanes(c.v), FinishLanes(c.v));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+// Four cells a * wa + b * wb finished at once.
+inline void FinishMixed4(const Cell* a, const Cell* b, float wa, float wb, uint32_t* out) {
+    const __m128 fa = _mm_set1_ps(wa), fb = _mm_set1_ps(wb);
+    __m128i v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = FinishLanes(_mm_add_ps(_mm_mul_ps(a[i].v, fa), _mm_mul_ps(b[i].v, fb)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3])));
+}
+#else
+struct Cell {
+    float c[4];
+};
+
+inline Cell ZeroCell() {
+    return Cell{};
+}
+inline Cell Channels(uint32_t p) {
+    return Cell{{float(Chan(p, 0)), float(Chan(p, 1)), float(Chan(p, 2)), float(Chan(p, 3))}};
+}
+inline Cell Weighted(Cell v, float w) {
+    for (float& c : v.c) {
+        c *= w;
+    }
+    return v;
+}
+inline Cell Sum(Cell a, Cell b) {
+    for (int i = 0; i < 4; ++i) {
+        a.c[i] += b.c[i];
+    }
+    return a;
+}
+inline uint32_t Finish(Cell c) {
+    uint32_t p = 0;
+    for (int i = 0; i < 4; ++i) {
+        p |= std::min(uint32_t(std::max(c.c[i], 0.0f)) >> 16, 255u) << (8 * i);
+    }
+    return p;
+}
+#endif
+
+// The horizontal pass for one source row of the area at a time, into W + 4 cells; destination
+// column j is cell j + 1. The weights depend only on the column, so they are worked out once.
+class HorizontalPass {
+public:
+    HorizontalPass(MemoryImage& src, const StretchArea& a, int W, const FRect& f)
+        : src(src), area(a), stride(size_t(W) + 4), shrinking(W <= f.width) {
+        if (shrinking) {
+            const double s = W / f.width;
+            shares.resize(size_t(a.cols));
+            for (int i = 0; i < a.cols; ++i) {
+                const double L = i * s + (a.x0 - f.x) * s + 1;
+                const double R = L + s;
+                const int cl = int(L), cr = int(R);
+                shares[i] = cl == cr ? ColumnShare{cl, cr, int32_t(s * 257), 0}
+                                     : ColumnShare{cl, cr, int32_t((cr - L) * 257), int32_t((R - cr) * 257)};
+            }
+            firstCol = a.x0;
+            lastCol = a.x0 + a.cols - 1;
+            return;
+        }
+        const double step = W > 1 ? (f.width - 1) / (W - 1) : 0;
+        lastCol = a.x0 + a.cols - 1;
+        // An area narrower than one column gives a negative step, which can reach back to the
+        // column before x0; the rows are read from the leftmost column any tap uses.
+        firstCol = a.x0;
+        shares.resize(size_t(W) + 1);
+        for (int j = 1; j <= W; ++j) {
+            const double p = (j - 1) * step + f.x;
+            const int xi = std::clamp(int(p), 0, lastCol);
+            const int32_t w = int32_t((1 - (p - xi)) * 257);
+            shares[j] = {xi, xi >= lastCol ? xi : xi + 1, w, 257 - w};
+            firstCol = std::min(firstCol, xi);
+        }
+        for (int j = 1; j <= W; ++j) {
+            shares[j].c1 -= firstCol;
+            shares[j].c2 -= firstCol;
+        }
+    }
+
+    size_t Stride() const { return stride; }
+
+    void Row(int r, Cell* cells) {
+        const int count = lastCol - firstCol + 1;
+        const uint32_t* line = src.ReadRow(firstCol, area.y0 + r, count, scratch);
+        if (shrinking) {
+            std::fill(cells, cells + stride, ZeroCell());
+            for (int i = 0; i < area.cols; ++i) {
+                const Cell v = Channels(line[i]);
+                cells[shares[i].c1] = Sum(cells[shares[i].c1], Weighted(v, shares[i].f1));
+                if (shares[i].w2 != 0) {
+                    cells[shares[i].c2] = Sum(cells[shares[i].c2], Weighted(v, shares[i].f2));
+                }
+            }
+            return;
+        }
+        channels.resize(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            channels[i] = Channels(line[i]);
+        }
+        cells[0] = ZeroCell();
+        const size_t W = stride - 4;
+        for (size_t j = 1; j <= W; ++j) {
+            cells[j] = Sum(Weighted(channels[shares[j].c1], shares[j].f1),
+                           Weighted(channels[shares[j].c2], shares[j].f2));
+        }
+        std::fill(cells + W + 1, cells + stride, ZeroCell());
+    }
+
+private:
+    MemoryImage& src;
+    StretchArea area;
+    size_t stride;
+    bool shrinking;
+    int firstCol = 0, lastCol = 0;
+    std::vector<ColumnShare> shares;
+    std::vector<uint32_t> scratch;
+    std::vector<Cell> channels;
+};
 
 // k = floor(a * 255 / (A + a)) for every destination alpha A and source alpha a.
 const std::array<uint8_t, 65536>& StretchWeights() {
@@ -161,12 +308,12 @@ const std::array<uint8_t, 65536>& StretchWeights() {
     return table;
 }
 
-// Composites one finished row of cells (destination column j in cell j + 1) onto `d`.
-void CompositeRow(const Cell* cells, uint32_t* d, int w) {
+// Composites one row of stretched pixels (colour and alpha before compositing) onto `d`.
+void CompositeRow(const uint32_t* pixels, uint32_t* d, int w) {
     const auto& weights = StretchWeights();
     for (int j = 0; j < w; ++j) {
-        const Cell& cell = cells[j + 1];
-        const uint32_t a = uint32_t(cell[3]) >> 16;
+        const uint32_t p = pixels[j];
+        const uint32_t a = Alpha(p);
         if (a == 0) {
             continue;
         }
@@ -174,7 +321,7 @@ void CompositeRow(const Cell* cells, uint32_t* d, int w) {
         const uint32_t k = weights[da << 8 | a], inv = 256 - k;
         uint32_t out = (da + (255 - da) * a / 255) << 24;
         for (int c = 0; c < 3; ++c) {
-            out |= ((Chan(q, c) * inv >> 8) + (k * (uint32_t(cell[c]) >> 16) >> 8)) << (8 * c);
+            out |= ((Chan(q, c) * inv >> 8) + (k * Chan(p, c) >> 8)) << (8 * c);
         }
         d[j] = out;
     }
@@ -182,118 +329,137 @@ void CompositeRow(const Cell* cells, uint32_t* d, int w) {
 
 } // namespace
 
-void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const Color&, int, bool) {
+bool FindStretchArea(const MemoryImage& src, const FRect& f, StretchArea& a) {
+    a.x0 = int(std::floor(f.x));
+    a.y0 = int(std::floor(f.y));
+    a.cols = std::min(int(std::ceil((f.x - a.x0) + f.width)), src.GetWidth() - a.x0);
+    a.rows = std::min(int(std::ceil((f.y - a.y0) + f.height)), src.GetHeight() - a.y0);
+    return a.x0 >= 0 && a.y0 >= 0 && a.cols >= 1 && a.rows >= 1;
+}
+
+bool FilterStretch(MemoryImage& src, int W, int H, const FRect& f,
+                   const std::function<void(int row, const uint32_t* pixels)>& emit) {
+    StretchArea area;
+    if (!FindStretchArea(src, f, area) || (!src.HasBits() && !src.HasPalette() && src.GetBits() == nullptr)) {
+        return false;
+    }
+    HorizontalPass across(src, area, W, f);
+    const size_t stride = across.Stride();
+    std::vector<uint32_t> out(static_cast<size_t>(W));
+    auto finish = [&](int i, const Cell* cells) {
+        for (int j = 0; j < W; ++j) {
+            out[j] = Finish(cells[j + 1]);
+        }
+        emit(i, out.data());
+    };
+    std::vector<Cell> first(stride);
+    if (H <= f.height) {
+        // Shrinking: every source row adds into one or two destination rows (row i is cell row i + 1).
+        const double s = H / f.height;
+        std::vector<Cell> rows(size_t(H + 4) * stride, ZeroCell());
+        auto addRow = [&](int to, int32_t weight) {
+            Cell* o = rows.data() + size_t(to) * stride;
+            for (size_t k = 0; k < stride; ++k) {
+                o[k] = Sum(o[k], Weighted(first[k], float(weight)));
+            }
+        };
+        for (int r = 0; r < area.rows; ++r) {
+            across.Row(r, first.data());
+            const double T = r * s + (area.y0 - f.y) * s + 1;
+            const double B = T + s;
+            const int rt = int(std::floor(T)), rb = int(std::floor(B));
+            if (rt == rb) {
+                addRow(rt, int32_t(s * 256));
+            } else {
+                addRow(rt, int32_t((rb - T) * 256));
+                addRow(rb, int32_t((B - rb) * 256));
+            }
+        }
+        for (int i = 0; i < H; ++i) {
+            finish(i, rows.data() + size_t(i + 1) * stride);
+        }
+        return true;
+    }
+    // Enlarging: each destination row mixes two rows of the first pass, kept while later rows use them.
+    const double step = H > 1 ? (f.height - 1) / (H - 1) : 0;
+    std::vector<Cell> second(stride);
+    int firstRow = -1, secondRow = -1;
+    for (int i = 1; i <= H; ++i) {
+        const double p = (f.y - area.y0) + (i - 1) * step;
+        const int ri = std::min(int(p), area.rows - 1);
+        const int r2 = ri >= area.rows - 1 ? ri : ri + 1;
+        const int32_t w = int32_t((1 - (p - ri)) * 256);
+        if (ri == secondRow) {
+            std::swap(first, second);
+            std::swap(firstRow, secondRow);
+        }
+        if (ri != firstRow) {
+            across.Row(ri, first.data());
+            firstRow = ri;
+        }
+        if (r2 != secondRow) {
+            across.Row(r2, second.data());
+            secondRow = r2;
+        }
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + 4 <= W; j += 4) {
+            FinishMixed4(first.data() + j + 1, second.data() + j + 1, float(w), float(256 - w),
+                         out.data() + j);
+        }
+#endif
+        for (; j < W; ++j) {
+            out[j] = Finish(Sum(Weighted(first[j + 1], float(w)), Weighted(second[j + 1], float(256 - w))));
+        }
+        emit(i - 1, out.data());
+    }
+    return true;
+}
+
+std::vector<int> NearestIndices(int size, double start, double extent, int first, int count) {
+    std::vector<int> index(size_t(std::max(size, 0)));
+    for (int i = 0; i < size; ++i) {
+        const int at = int(std::floor(start + (i + 0.5) * extent / size));
+        index[i] = std::clamp(at, first, first + count - 1);
+    }
+    return index;
+}
+
+void MemoryImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const Color&, int, bool fast) {
     auto* src = srcImage.AsMemoryImage();
     if (src == nullptr || dr.width < 1 || dr.height < 1 || !Inside(dr, width, height)) {
         return;
     }
-    const int W = dr.width, H = dr.height;
-    const int x0 = int(std::floor(f.x)), y0 = int(std::floor(f.y));
-    // The area touched, kept inside the source so rounding in the caller's arithmetic cannot make
-    // it read past the last column or row.
-    const int cols = std::min(int(std::ceil((f.x - x0) + f.width)), src->width - x0);
-    const int rows = std::min(int(std::ceil((f.y - y0) + f.height)), src->height - y0);
     uint32_t* dst = GetBits();
-    if (x0 < 0 || y0 < 0 || cols < 1 || rows < 1 || dst == nullptr || !src->HasReadablePixels()) {
+    if (dst == nullptr) {
         return;
     }
-    const size_t stride = size_t(W) + 4;
-    std::vector<uint32_t> scratch;
-
-    // Horizontal pass into rows x (W + 4) cells; destination column j is cell j + 1. The weights
-    // depend only on the column, so they are worked out once.
-    std::vector<Cell> h1(size_t(rows) * stride, Cell{});
-    if (W <= f.width) {
-        const double s = W / f.width;
-        std::vector<ColumnShare> shares(cols);
-        for (int i = 0; i < cols; ++i) {
-            const double L = i * s + (x0 - f.x) * s + 1;
-            const double R = L + s;
-            const int cl = int(L), cr = int(R);
-            shares[i] = cl == cr ? ColumnShare{cl, cr, int32_t(s * 257), 0}
-                                 : ColumnShare{cl, cr, int32_t((cr - L) * 257), int32_t((R - cr) * 257)};
-        }
-        for (int r = 0; r < rows; ++r) {
-            const uint32_t* line = src->ReadRow(x0, y0 + r, cols, scratch);
-            Cell* cells = h1.data() + size_t(r) * stride;
-            for (int i = 0; i < cols; ++i) {
-                AddWeighted(cells[shares[i].c1], line[i], shares[i].w1);
-                if (shares[i].w2 != 0) {
-                    AddWeighted(cells[shares[i].c2], line[i], shares[i].w2);
-                }
-            }
-        }
-    } else {
-        const double step = W > 1 ? (f.width - 1) / (W - 1) : 0;
-        const int lastCol = x0 + cols - 1;
-        // An area narrower than one column gives a negative step, which can reach back to the
-        // column before x0; the rows are read from the leftmost column any tap uses.
-        int firstCol = x0;
-        std::vector<ColumnShare> taps(W + 1);
-        for (int j = 1; j <= W; ++j) {
-            const double p = (j - 1) * step + f.x;
-            const int xi = std::clamp(int(p), 0, lastCol);
-            const int32_t w = int32_t((1 - (p - xi)) * 257);
-            taps[j] = {xi, xi >= lastCol ? xi : xi + 1, w, 257 - w};
-            firstCol = std::min(firstCol, xi);
-        }
-        for (int j = 1; j <= W; ++j) {
-            taps[j].c1 -= firstCol;
-            taps[j].c2 -= firstCol;
-        }
-        for (int r = 0; r < rows; ++r) {
-            const uint32_t* line = src->ReadRow(firstCol, y0 + r, lastCol - firstCol + 1, scratch);
-            Cell* cells = h1.data() + size_t(r) * stride;
-            for (int j = 1; j <= W; ++j) {
-                AddWeighted(cells[j], line[taps[j].c1], taps[j].w1);
-                AddWeighted(cells[j], line[taps[j].c2], taps[j].w2);
-            }
-        }
-    }
-
-    // Vertical pass; destination row i is cell row i + 1.
-    auto addRow = [&](Cell* out, int from, int32_t weight) {
-        const Cell* in = h1.data() + size_t(from) * stride;
-        const float w = float(weight);
-        for (size_t k = 0; k < stride; ++k) {
-            for (int c = 0; c < 4; ++c) {
-                out[k][c] += in[k][c] * w;
-            }
-        }
+    auto composite = [&](int row, const uint32_t* pixels) {
+        CompositeRow(pixels, dst + size_t(dr.y + row) * width + dr.x, dr.width);
     };
-    if (H <= f.height) {
-        const double s = H / f.height;
-        std::vector<Cell> h2(size_t(H + 4) * stride, Cell{});
-        for (int r = 0; r < rows; ++r) {
-            const double T = r * s + (y0 - f.y) * s + 1;
-            const double B = T + s;
-            const int rt = int(std::floor(T)), rb = int(std::floor(B));
-            if (rt == rb) {
-                addRow(h2.data() + size_t(rt) * stride, r, int32_t(s * 256));
-            } else {
-                addRow(h2.data() + size_t(rt) * stride, r, int32_t((rb - T) * 256));
-                addRow(h2.data() + size_t(rb) * stride, r, int32_t((B - rb) * 256));
-            }
-        }
-        for (int i = 0; i < H; ++i) {
-            CompositeRow(h2.data() + size_t(i + 1) * stride, dst + size_t(dr.y + i) * width + dr.x, W);
-        }
+    bool drawn = false;
+    if (!fast) {
+        drawn = FilterStretch(*src, dr.width, dr.height, f, composite);
     } else {
-        // Enlarging: each destination row mixes two rows of the first pass, so it is made and
-        // composited one row at a time.
-        const double step = H > 1 ? (f.height - 1) / (H - 1) : 0;
-        std::vector<Cell> row(stride);
-        for (int i = 1; i <= H; ++i) {
-            const double p = (f.y - y0) + (i - 1) * step;
-            const int ri = std::min(int(p), rows - 1);
-            const int32_t w = int32_t((1 - (p - ri)) * 256);
-            std::fill(row.begin(), row.end(), Cell{});
-            addRow(row.data(), ri, w);
-            addRow(row.data(), ri >= rows - 1 ? ri : ri + 1, 256 - w);
-            CompositeRow(row.data(), dst + size_t(dr.y + i - 1) * width + dr.x, W);
+        StretchArea area;
+        if (FindStretchArea(*src, f, area) && src->HasReadablePixels()) {
+            // The nearest source pixel composited as a filtered one is.
+            const std::vector<int> xs = NearestIndices(dr.width, f.x, f.width, area.x0, area.cols);
+            const std::vector<int> ys = NearestIndices(dr.height, f.y, f.height, area.y0, area.rows);
+            std::vector<uint32_t> scratch, row(size_t(dr.width));
+            for (int i = 0; i < dr.height; ++i) {
+                const uint32_t* line = src->ReadRow(area.x0, ys[i], area.cols, scratch);
+                for (int j = 0; j < dr.width; ++j) {
+                    row[j] = line[xs[j] - area.x0];
+                }
+                composite(i, row.data());
+            }
+            drawn = true;
         }
     }
-    BitsChanged();
+    if (drawn) {
+        BitsChanged();
+    }
 }
 
 } // namespace Kivo

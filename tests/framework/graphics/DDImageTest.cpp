@@ -397,9 +397,52 @@ TEST(DDImageTest, TranslucentImagesAreDrawnIntoTheirPixelArray) {
     EXPECT_EQ(hard->GetBits()[0], Px(240, 248, 240, 255));
     EXPECT_EQ(hard->GetBits()[15], Px(0, 0, 0, 255));
 
-    // A stretched draw onto a surface goes through a transparent temporary and a blit.
+    // A stretched draw onto a surface gives what stretching onto a transparent image and blitting
+    // that would.
     h.DrawImage(soft.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2));
     EXPECT_EQ(hard->GetBits()[5], Px(184, 96, 40, 255));
+}
+
+TEST(DDImageTest, FastStretchDrawsEachNearestSourcePixelAsABlitWould) {
+    MemoryImage src;
+    const uint32_t p[] = {Px(255, 0, 0, 255),   Px(0, 255, 0, 128),   0,
+                          Px(10, 20, 250, 255), Px(200, 200, 200, 1), Px(90, 60, 30, 255)};
+    src.SetBits(p, 3, 2);
+    struct Draw {
+        Color tint;
+        int mode;
+    } draws[] = {{Color::White, DRAWMODE_NORMAL},
+                 {Color(255, 128, 0, 200), DRAWMODE_NORMAL},
+                 {Color::White, DRAWMODE_ADDITIVE},
+                 {Color(40, 255, 90), DRAWMODE_ADDITIVE}};
+    for (const DisplayFormat* f :
+         {&DisplayFormat::RGB565(), &DisplayFormat::XRGB8888(), &DisplayFormat::RGB555()}) {
+        for (const Draw& draw : draws) {
+            Display stretched(*f), blitted(*f);
+            for (int i = 0; i < 16 * 8; ++i) {
+                stretched.Set(i % 16, i / 16, (i * 2654435761u) & f->ColorMask());
+                blitted.Set(i % 16, i / 16, (i * 2654435761u) & f->ColorMask());
+            }
+            // 3 x 2 onto 9 x 4: each source pixel covers 3 x 2 destination pixels.
+            stretched.screen.StretchBlt(src, Rect(1, 1, 9, 4), FRect(0, 0, 3, 2), draw.tint, draw.mode, true);
+            for (int y = 1; y < 5; ++y) {
+                for (int x = 1; x < 10; ++x) {
+                    blitted.screen.Blt(src, x, y, Rect((x - 1) / 3, (y - 1) / 2, 1, 1), draw.tint, draw.mode);
+                }
+            }
+            for (int i = 0; i < 16 * 8; ++i) {
+                ASSERT_EQ(stretched.At(i % 16, i / 16), blitted.At(i % 16, i / 16))
+                    << f->bitCount << " " << draw.mode << " at " << i % 16 << "," << i / 16;
+            }
+        }
+    }
+    // Onto a transparent memory image the nearest pixel is composited as a filtered one is.
+    MemoryImage memory(9, 4);
+    memory.StretchBlt(src, Rect(0, 0, 9, 4), FRect(0, 0, 3, 2), Color::White, DRAWMODE_NORMAL, true);
+    EXPECT_EQ(memory.GetBits()[0], Px(254, 0, 0, 255));
+    EXPECT_EQ(memory.GetBits()[3], Px(0, 254, 0, 128));
+    EXPECT_EQ(memory.GetBits()[6], 0u);
+    EXPECT_EQ(memory.GetBits()[2 * 9 + 8], Px(89, 59, 29, 255));
 }
 
 TEST(DDImageTest, DeviceChangeKeepsEveryImagesContent) {
