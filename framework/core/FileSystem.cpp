@@ -273,7 +273,14 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Block reads: a byte-wise copy took most of the start-up's time for the 2 MB music module.
+    std::vector<uint8_t> bytes;
+    std::error_code error;
+    if (const auto size = fs::file_size(file, error); !error)
+        bytes.reserve(size_t(size));
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + in.gcount());
     if (in.bad())
         return std::nullopt;
     return bytes;

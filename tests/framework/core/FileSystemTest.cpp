@@ -211,6 +211,15 @@ TEST_F(TempFolder, ReadsBackWhatWasWritten) {
     ASSERT_TRUE(WriteFileAtomically(root / "bin", data));
     EXPECT_EQ(ReadFileBytes(root / "bin"), data);
     EXPECT_FALSE(ReadFileBytes(root / "missing"));
+    // Empty, and longer than the blocks it is read in.
+    for (size_t size : {size_t(0), size_t(2 * 65536 + 7)}) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) {
+            bytes[i] = uint8_t(i * 7 + i / 251);
+        }
+        ASSERT_TRUE(WriteFileAtomically(root / "long", bytes));
+        EXPECT_EQ(ReadFileBytes(root / "long"), bytes) << size;
+    }
 }
 
 TEST_F(TempFolder, MoltrixHomeHoldsTheUserAndCacheFolders) {
