@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 class MoltrixApp;
 
 namespace Kivo {
@@ -24,3 +27,6 @@ public:
     float x = 0, y = 0;   // position
     float vx = 0, vy = 0; // velocity per tick
 };
+
+// The board's effects in drawing order; an effect may add more while it moves.
+using EffectList = std::vector<std::unique_ptr<BoardEffect>>;

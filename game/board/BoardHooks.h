@@ -72,6 +72,9 @@ public:
     virtual void FloatingScore(FieldPoint /*at*/, int /*points*/, AtomColor /*color*/) {}
     // A biohazard spread from one atom to a new one.
     virtual void Spreading(const Atom& /*from*/, const Atom& /*to*/) {}
+    // The play field's tick reached its sparkle step: the chance of electric links between equal
+    // neighbours.
+    virtual void SparkleLinks(const PlayField& /*field*/) {}
     virtual void Mascot(MascotLine /*line*/) {}
     // The mascot's reaction to the combo of a molecule check (before the combo is capped).
     virtual void MascotCombo(int /*combo*/) {}

@@ -23,7 +23,8 @@ std::unique_ptr<Kivo::ButtonWidget> MakeButton(BoardButton id, Kivo::ButtonListe
 } // namespace
 
 BoardWidget::BoardWidget(MoltrixApp& app)
-    : mascot(std::make_unique<MascotMonitor>(app)), fieldWidget(std::make_unique<PlayFieldWidget>(*this)),
+    : vortex(app), flicker(1), mascot(std::make_unique<MascotMonitor>(app)),
+      fieldWidget(std::make_unique<PlayFieldWidget>(*this)),
       menuButton(MakeButton(BoardButton::Menu, this, MENU_BUTTON_BOUNDS)),
       optionsButton(MakeButton(BoardButton::Options, this, OPTIONS_BUTTON_BOUNDS)),
       bombButton(MakeButton(BoardButton::Bomb, this, BOMB_BUTTON_BOUNDS)), app(app), board(app) {
@@ -124,6 +125,7 @@ void BoardWidget::DrawField(Kivo::Graphics& g) {
     Kivo::Graphics field(g);
     field.Translate(FIELD_X, FIELD_Y);
     DrawFieldParticles(field);
+    DrawDissolvingLinks(field);
 }
 
 void BoardWidget::DrawEffects(Kivo::Graphics& g) {

@@ -7,6 +7,7 @@
 #include "game/board/BoardEffect.h"
 #include "game/board/BoardHooks.h"
 #include "game/board/MascotMonitor.h"
+#include "game/board/RandomSource.h"
 #include "game/board/VortexSwirl.h"
 
 #include <memory>
@@ -60,12 +61,12 @@ public:
     void OnButtonClicked(int id) override;
 
     // Screen-only state.
-    std::vector<std::unique_ptr<BoardEffect>> effects; // in screen pixels, drawn over the machine frame
-    std::vector<std::unique_ptr<VortexSwirl>> swirls;  // the vortex, drawn behind everything
-    int swirlCountdown = 95;                           // ticks to the next swirl
-    std::unique_ptr<MascotMonitor> mascot;             // drawn into the monitor at the lower left
-    std::string tooltipText;                           // the mouse tooltip; empty for none
-    Kivo::Point mouse;                                 // the last mouse position over the board
+    EffectList effects;                    // in screen pixels, drawn over the machine frame
+    Vortex vortex;                         // drawn behind everything
+    RandomSource flicker;                  // what drawing varies per frame, apart from the game's source
+    std::unique_ptr<MascotMonitor> mascot; // drawn into the monitor at the lower left
+    std::string tooltipText;               // the mouse tooltip; empty for none
+    Kivo::Point mouse;                     // the last mouse position over the board
 
     // The board's screen pieces: the buttons and the play field's input.
     std::unique_ptr<PlayFieldWidget> fieldWidget;
@@ -97,8 +98,10 @@ private:
     void DrawBombFlash(Kivo::Graphics& g);
     void DrawTooltipsAndPause(Kivo::Graphics& g);
 
-    // The field's own pieces of its layer (sparks, links), in play-field pixels.
+    // The grid sparks of the field's layer, in play-field pixels.
     void DrawFieldParticles(Kivo::Graphics& g);
+    // The strands between the atoms of dissolving molecules, over the atoms.
+    void DrawDissolvingLinks(Kivo::Graphics& g);
     void DrawEffects(Kivo::Graphics& g);
 
     // Opens the hint of the display part under a press at screen point `at`, if any.
@@ -113,6 +116,7 @@ private:
     void BombBlast(const Atom& atom) override;
     void FloatingScore(FieldPoint at, int points, AtomColor color) override;
     void Spreading(const Atom& from, const Atom& to) override;
+    void SparkleLinks(const PlayField& field) override;
     void Mascot(MascotLine line) override;
     void MascotCombo(int combo) override;
     void TakeIntoVortex(Atom* atom) override;

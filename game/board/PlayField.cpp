@@ -248,6 +248,7 @@ void PlayField::Update() {
     AnswerMaterialized();
     UpdateAtoms();
     PlayRequestedSounds();
+    Effects().SparkleLinks(*this);
     UpdateGeiger();
     UpdateParticles();
     UpdateLights();

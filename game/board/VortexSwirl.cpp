@@ -1,0 +1,286 @@
+#include "game/board/VortexSwirl.h"
+
+#include "framework/graphics/Graphics.h"
+#include "game/app/ImagePool.h"
+#include "game/app/MoltrixApp.h"
+#include "game/board/BoardLayout.h"
+#include "game/board/SpriteEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float MIN_SPEED = 0.15f;
+constexpr float EMPTY_SLOWDOWN = 0.997009f;
+constexpr int JITTER_PAIRS = 380;
+constexpr float FAR_BAND = 250; // below this a swirl falls faster and drifts faster
+constexpr float NEAR_BAND = 150;
+constexpr int MANY_ATOMS = 6; // a swirl carrying more ends with a whoosh
+constexpr float SHRINK_DISTANCE = 375;
+
+} // namespace
+
+void SwirlPattern::Advance() {
+    targetAngle = (targetAngle + 4) % 360;
+    targetRadius += targetRadiusStep;
+    if (targetRadius > 200) {
+        targetRadiusStep = -std::fabs(targetRadiusStep);
+    } else if (targetRadius < 100) {
+        targetRadiusStep = std::fabs(targetRadiusStep);
+    }
+    endDistance += endDistanceStep;
+    if (endDistance > 60) {
+        endDistanceStep = -std::fabs(endDistanceStep);
+    } else if (endDistance < 30) {
+        endDistanceStep = std::fabs(endDistanceStep);
+    }
+}
+
+VortexSwirl::VortexSwirl(MoltrixApp& app, SwirlPattern& pattern) : app(app) {
+    RandomSource& random = app.random;
+    offset = {static_cast<float>(random.Range(20, true)), static_cast<float>(random.Range(20, true))};
+    decay = 1.003f - static_cast<float>(random.Range(40)) * 0.00001f;
+    // A whole set of jitter pairs is drawn so that the game's random sequence stays the same; the
+    // band's shading uses the first of them.
+    for (int pair = 0; pair < JITTER_PAIRS; ++pair) {
+        const int first = random.Range(7, true);
+        (void)random.Range(7, true);
+        if (pair < RING_POINTS) {
+            shade[static_cast<size_t>(pair)] = static_cast<int8_t>(first);
+        }
+    }
+    const FPoint towards = UnitVector(app, pattern.targetAngle);
+    target = {320 + pattern.targetRadius * towards.x, 240 + pattern.targetRadius * towards.y};
+    endDistance = pattern.endDistance;
+    pattern.Advance();
+}
+
+std::unique_ptr<VortexSwirl> VortexSwirl::CarryingCopy(const VortexSwirl& newest) {
+    std::unique_ptr<VortexSwirl> copy(new VortexSwirl(newest.app));
+    copy->centre = newest.centre;
+    copy->offset = newest.offset;
+    copy->target = newest.target;
+    copy->distance = newest.distance;
+    copy->speed = newest.speed;
+    copy->endDistance = newest.endDistance;
+    copy->decay = newest.decay;
+    copy->shade = newest.shade;
+    copy->carrying = true;
+    copy->fresh = true;
+    return copy;
+}
+
+bool VortexSwirl::Update(bool frozen) {
+    fresh = false;
+    if (frozen && atoms.empty()) {
+        return true;
+    }
+    distance -= speed;
+    speed = carrying ? speed / decay : speed * EMPTY_SLOWDOWN;
+    speed = std::max(speed, MIN_SPEED);
+    if (distance < FAR_BAND) {
+        distance -= speed / 6;
+    }
+    if (distance < NEAR_BAND) {
+        distance -= speed / 4;
+    }
+    if (distance <= endDistance) {
+        return false;
+    }
+    DriftCentre();
+    SpinAtoms();
+    return true;
+}
+
+void VortexSwirl::DriftCentre() {
+    const float reach = carrying ? 1000 : endDistance + 350;
+    if (distance >= reach) {
+        return;
+    }
+    float step = 0.1f;
+    if (distance < NEAR_BAND) {
+        step = 0.3f;
+    } else if (distance < FAR_BAND) {
+        step = 0.2f;
+    }
+    const FPoint d = UnitVector(app, AngleBetween(centre.x, centre.y, target.x, target.y));
+    centre.x += step * d.x;
+    centre.y += step * d.y;
+}
+
+void VortexSwirl::SpinAtoms() {
+    for (const std::unique_ptr<Atom>& atom : atoms) {
+        if (atom->flightRadius < atom->flightTargetRadius) {
+            atom->flightRadius = std::min(atom->flightRadius + 0.0015f, atom->flightTargetRadius);
+        }
+        atom->flightAngle -= atom->flightSpeed / 3;
+        atom->flightSpeed = std::min(atom->flightSpeed + 1.0f / 300, atom->spinLimit);
+    }
+}
+
+void VortexSwirl::Carry(std::unique_ptr<Atom> atom) {
+    RandomSource& random = app.random;
+    const float px = static_cast<float>(atom->px);
+    const float py = static_cast<float>(atom->py);
+    atom->flightAngle = static_cast<float>(AngleBetween(px, py, centre.x, centre.y));
+    atom->flightRadius = std::hypot(px - centre.x, py - centre.y) / distance;
+    atom->flightSpeed = static_cast<float>(random.Range(20)) * 0.01f;
+    atom->spinLimit = 1.5f + static_cast<float>(random.Range(50)) * 0.01f;
+    atom->flightTargetRadius = 0.7f + static_cast<float>(random.Range(20)) * 0.01f;
+    atoms.push_back(std::move(atom));
+}
+
+FPoint VortexSwirl::RingPoint(int k, float rotation) const {
+    const FPoint d = UnitVector(app, rotation + static_cast<float>(18 * k));
+    return {centre.x + offset.x + distance * d.x, centre.y + offset.y + distance * d.y};
+}
+
+void VortexSwirl::DrawAtoms(Kivo::Graphics& g) const {
+    const int step =
+        std::clamp(static_cast<int>((1 - distance / SHRINK_DISTANCE) * 24), 0, ATOM_SHRINK_FRAMES - 1);
+    for (const std::unique_ptr<Atom>& atom : atoms) {
+        const FPoint d = UnitVector(app, atom->flightAngle);
+        const float reach = atom->flightRadius * distance;
+        const float x = centre.x + offset.x - reach * d.x;
+        const float y = centre.y + offset.y - reach * d.y;
+        if (atom->kind >= 0 && atom->kind < ATOM_KIND_SLOTS) {
+            DrawTinted(g, app.atomImages.atomShrink[atom->kind][step], x, y, {255, 255, 255, 255});
+        }
+        if (atom->IsChromium()) {
+            const ImageRef* overlay =
+                step == 0 ? app.atomImages.chromiumAtom : app.atomImages.chromiumShrink[step - 1];
+            DrawTinted(g, overlay, x, y, {255, 255, 255, 100});
+        }
+    }
+}
+
+void Vortex::Update(bool iceActive) {
+    do {
+        Step(iceActive);
+    } while (prewarm);
+    rotation += 0.1f;
+    if (rotation >= 360) {
+        rotation -= 360;
+    }
+    core.red = std::max(0, core.red - 5);
+    core.green = std::max(0, core.green - 5);
+    core.blue = std::max(0, core.blue - 5);
+}
+
+void Vortex::Step(bool iceActive) {
+    Steer();
+    const bool frozen = iceActive && !prewarm;
+    for (size_t k = 0; k < swirls.size();) {
+        VortexSwirl& swirl = *swirls[k];
+        const int steps = swirl.carrying ? CARRY_STEPS : 1;
+        bool ended = false;
+        for (int step = 0; step < steps && !ended; ++step) {
+            ended = !swirl.Update(frozen);
+        }
+        if (!ended) {
+            ++k;
+            continue;
+        }
+        std::unique_ptr<VortexSwirl> gone = std::move(swirls[k]);
+        swirls.erase(swirls.begin() + static_cast<std::ptrdiff_t>(k));
+        EndSwirl(std::move(gone));
+        prewarm = false;
+    }
+    if (!iceActive || prewarm) {
+        --swirlCountdown;
+    }
+    if (swirlCountdown < 1) {
+        swirls.push_back(std::make_unique<VortexSwirl>(app, pattern));
+        swirlCountdown = SPAWN_TICKS;
+    }
+}
+
+void Vortex::Steer() {
+    for (const std::unique_ptr<VortexSwirl>& swirl : swirls) {
+        if (!swirl->carrying) {
+            continue;
+        }
+        for (const std::unique_ptr<VortexSwirl>& outer : swirls) {
+            if (outer->distance > swirl->distance) {
+                swirl->target = outer->centre;
+                break;
+            }
+        }
+    }
+}
+
+void Vortex::EndSwirl(std::unique_ptr<VortexSwirl> swirl) {
+    if (iceCursor == swirl.get()) {
+        iceCursor = nullptr;
+    }
+    if (swirl->atoms.size() > MANY_ATOMS) {
+        app.PlaySound(Sound::Whoosh);
+    }
+    for (const std::unique_ptr<Atom>& atom : swirl->atoms) {
+        core = {atom->color.red, atom->color.green, atom->color.blue, 255};
+        app.PlaySound(Sound::LowWhoosh);
+    }
+}
+
+void Vortex::TakeAtom(Atom* leaving) {
+    std::unique_ptr<Atom> atom(leaving);
+    const Kivo::Point screen = FieldToScreen({atom->px, atom->py});
+    atom->px = screen.x;
+    atom->py = screen.y;
+    if (swirls.empty()) {
+        swirls.push_back(std::make_unique<VortexSwirl>(app, pattern));
+    }
+    // Atoms leaving in the same tick ride down together.
+    if (!swirls.back()->fresh) {
+        swirls.push_back(VortexSwirl::CarryingCopy(*swirls.back()));
+    }
+    swirls.back()->Carry(std::move(atom));
+}
+
+void Vortex::Draw(Kivo::Graphics& g) const {
+    const VortexSwirl* inner = nullptr;
+    for (const std::unique_ptr<VortexSwirl>& swirl : swirls) {
+        if (swirl->carrying) {
+            swirl->DrawAtoms(g);
+            continue;
+        }
+        if (inner != nullptr) {
+            DrawBand(g, *swirl, *inner);
+        }
+        inner = swirl.get();
+    }
+}
+
+void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexSwirl& inner) const {
+    // Brighter towards the centre, and the more so in the colour of the last atom swallowed.
+    const float depth = std::clamp((650 - outer.distance) / 600, 0.0f, 1.0f);
+    Kivo::Color base{static_cast<int>(30 + 120 * depth), static_cast<int>(10 + 60 * depth),
+                     static_cast<int>(70 + 170 * depth)};
+    if (&outer == iceCursor) {
+        base = {150, 220, 255};
+    }
+    Kivo::Graphics pen(g);
+    for (int k = 0; k < VortexSwirl::RING_POINTS; ++k) {
+        const int next = (k + 1) % VortexSwirl::RING_POINTS;
+        // Alternate segments darker, so the funnel's turning shows.
+        const float stripe = k % 2 == 0 ? 1.0f : 0.8f;
+        const int jitter = 4 * outer.shade[static_cast<size_t>(k)];
+        auto channel = [&](int value, int coreValue) {
+            const float mixed =
+                static_cast<float>(value) * stripe + static_cast<float>(coreValue) * depth * 0.6f;
+            return std::clamp(static_cast<int>(mixed) + jitter, 0, 255);
+        };
+        pen.SetColor(
+            {channel(base.red, core.red), channel(base.green, core.green), channel(base.blue, core.blue)});
+        const FPoint a = outer.RingPoint(k, rotation);
+        const FPoint b = outer.RingPoint(next, rotation);
+        const FPoint c = inner.RingPoint(next, rotation);
+        const FPoint d = inner.RingPoint(k, rotation);
+        auto point = [](FPoint p) { return Kivo::Point(static_cast<int>(p.x), static_cast<int>(p.y)); };
+        const Kivo::Point first[3] = {point(a), point(b), point(c)};
+        const Kivo::Point second[3] = {point(a), point(c), point(d)};
+        pen.PolyFill(first, 3);
+        pen.PolyFill(second, 3);
+    }
+}
