@@ -161,6 +161,7 @@ void Board::UpdateLevelStart() {
     flow.levelStartCountdown -= 0.5f;
     if (flow.levelStartCountdown == 0) {
         field->StartLevel(flow.nextColorCount);
+        field->RestartPulse();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "game/board/BoardWidget.h"
 
-#include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/MoltrixApp.h"
@@ -8,6 +7,7 @@
 #include "game/board/Hints.h"
 #include "game/board/PlayFieldWidget.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -27,7 +27,8 @@ BoardWidget::BoardWidget(MoltrixApp& app)
       fieldWidget(std::make_unique<PlayFieldWidget>(*this)),
       menuButton(MakeButton(BoardButton::Menu, this, MENU_BUTTON_BOUNDS)),
       optionsButton(MakeButton(BoardButton::Options, this, OPTIONS_BUTTON_BOUNDS)),
-      bombButton(MakeButton(BoardButton::Bomb, this, BOMB_BUTTON_BOUNDS)), app(app), board(app) {
+      bombButton(MakeButton(BoardButton::Bomb, this, BOMB_BUTTON_BOUNDS)), app(app), painter(app),
+      board(app) {
     board.SetEffects(this);
     bombButton->SetDisabled(true);
 }
@@ -76,6 +77,7 @@ void BoardWidget::Update() {
     }
     board.Tick();
     bombButton->SetDisabled(!board.BombReady());
+    atomTooltipAlpha = board.Field().hover.atom != nullptr ? std::min(255, atomTooltipAlpha + 3) : 0;
 }
 
 void BoardWidget::RemoveOpenedMenu() {
@@ -103,60 +105,6 @@ void BoardWidget::UpdateIce() {}
 void BoardWidget::EndIce() {}
 
 void BoardWidget::UpdateEther() {}
-
-// Draw.
-
-void BoardWidget::Draw(Kivo::Graphics& g) {
-    DrawVortex(g);
-    DrawField(g);
-    DrawMachine(g);
-    DrawBombPanel(g);
-    DrawMascotMonitor(g);
-    DrawMagnetArrows(g);
-    DrawGeigerNeedle(g);
-    DrawIceAndBonusWindow(g);
-    DrawLevelBanner(g);
-    DrawLevelEnd(g);
-    DrawBombFlash(g);
-    DrawTooltipsAndPause(g);
-}
-
-void BoardWidget::DrawField(Kivo::Graphics& g) {
-    Kivo::Graphics field(g);
-    field.Translate(FIELD_X, FIELD_Y);
-    DrawFieldParticles(field);
-    DrawDissolvingLinks(field);
-}
-
-void BoardWidget::DrawEffects(Kivo::Graphics& g) {
-    for (const auto& effect : effects) {
-        effect->Draw(g);
-    }
-}
-
-void BoardWidget::DrawMachine(Kivo::Graphics& g) {
-    DrawEffects(g);
-}
-
-void BoardWidget::DrawBombPanel(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawMascotMonitor(Kivo::Graphics& g) {
-    mascot->Draw(g, {MASCOT_MONITOR_AT.x, MASCOT_MONITOR_AT.y + board.fades.boardRise});
-}
-
-void BoardWidget::DrawMagnetArrows(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawGeigerNeedle(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawIceAndBonusWindow(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawLevelBanner(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawLevelEnd(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawBombFlash(Kivo::Graphics& /*g*/) {}
-
-void BoardWidget::DrawTooltipsAndPause(Kivo::Graphics& /*g*/) {}
 
 // Input.
 

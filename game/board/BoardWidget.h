@@ -3,6 +3,7 @@
 #include "framework/graphics/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
+#include "game/board/AtomPainter.h"
 #include "game/board/Board.h"
 #include "game/board/BoardEffect.h"
 #include "game/board/BoardHooks.h"
@@ -67,6 +68,7 @@ public:
     std::unique_ptr<MascotMonitor> mascot; // drawn into the monitor at the lower left
     std::string tooltipText;               // the mouse tooltip; empty for none
     Kivo::Point mouse;                     // the last mouse position over the board
+    int atomTooltipAlpha = 0;              // the hovered atom's tooltip, rising by 3 to 255
 
     // The board's screen pieces: the buttons and the play field's input.
     std::unique_ptr<PlayFieldWidget> fieldWidget;
@@ -98,11 +100,30 @@ private:
     void DrawBombFlash(Kivo::Graphics& g);
     void DrawTooltipsAndPause(Kivo::Graphics& g);
 
-    // The grid sparks of the field's layer, in play-field pixels.
+    // The pieces of the field's layer, in play-field pixels.
+    void DrawFloors(Kivo::Graphics& g);
+    // The grid sparks, in play-field pixels.
     void DrawFieldParticles(Kivo::Graphics& g);
+    void DrawSelectionMarker(Kivo::Graphics& g);
+    void DrawAtoms(Kivo::Graphics& g);
+    void DrawRoute(Kivo::Graphics& g);
+    void DrawDissolving(Kivo::Graphics& g);
     // The strands between the atoms of dissolving molecules, over the atoms.
     void DrawDissolvingLinks(Kivo::Graphics& g);
+    void DrawUnsolvable(Kivo::Graphics& g);
+    // Pixels every atom trembles by at the end of a game or of an unsolvable round; 0 otherwise.
+    [[nodiscard]] int TrembleReach() const;
+    // The pieces of the other layers, on the screen.
     void DrawEffects(Kivo::Graphics& g);
+    void DrawMeter(Kivo::Graphics& g);
+    void DrawScoreAndLevel(Kivo::Graphics& g);
+    void DrawSideButtons(Kivo::Graphics& g);
+    void DrawAtomTooltip(Kivo::Graphics& g);
+    void DrawMouseTooltip(Kivo::Graphics& g);
+    void DrawPause(Kivo::Graphics& g);
+    // Text centred on x at baseline y, first as a black shadow `shadow` pixels lower and right.
+    void DrawShadowedText(Kivo::Graphics& g, const std::string& text, Kivo::Point at,
+                          const Kivo::Color& color, int shadow);
 
     // Opens the hint of the display part under a press at screen point `at`, if any.
     void OpenInformationPanel(Kivo::Point at);
@@ -124,5 +145,6 @@ private:
     void FieldTicked(PlayField& field) override;
 
     MoltrixApp& app;
+    AtomPainter painter;
     Board board; // the rules; reaches the application as its GameHost
 };

@@ -234,6 +234,21 @@ void PlayField::OnMouseUp(int x, int y) {
     }
 }
 
+void PlayField::UpdatePulse() {
+    pulse += pulseStep;
+    if (pulse <= 0 || pulse >= 100) {
+        pulse = std::clamp(pulse, 0, 100);
+        pulseStep = -pulseStep;
+    }
+}
+
+// The marker brightens while an atom is picked up or walking and fades once nothing is.
+void PlayField::UpdateHighlight() {
+    bool walking = std::any_of(atoms.begin(), atoms.end(), [](const Atom* atom) { return atom->moving; });
+    int step = selection.atom != nullptr || walking ? 10 : -10;
+    selection.highlightAlpha = std::clamp(selection.highlightAlpha + step, 0, 255);
+}
+
 void PlayField::Update() {
     if (Paused()) {
         return;
@@ -250,7 +265,9 @@ void PlayField::Update() {
     PlayRequestedSounds();
     Effects().SparkleLinks(*this);
     UpdateGeiger();
+    UpdatePulse();
     UpdateParticles();
+    UpdateHighlight();
     UpdateLights();
     UpdateDissolving();
     UpdateRealTime();

@@ -85,6 +85,11 @@ public:
     // Level flow.
     // Empties and darkens the grid, launches the lighting sparks and runs the mode's set-up.
     void StartLevel(int colors);
+    // The level has started: the field's pulse begins again from the top.
+    void RestartPulse() {
+        pulse = 100;
+        pulseStep = -2;
+    }
     // Sends every atom, previews included, to the vortex (level end and game over).
     void ClearGrid();
     // Adds this level's counters to the board's game totals and clears them.
@@ -147,6 +152,10 @@ public:
         GridCell cell;          // the cell the atom was selected in
     } selection;
     PathFinder pathFinder; // its preview is the route shown from the selection to the hovered cell
+
+    // The field's own animation, saved with the game. Drawing reads both.
+    int pulse = 100;    // 0..100, bouncing by pulseStep; the level start restarts it at 100
+    int pulseStep = -2; // +-2
 
     // The mouse over the grid. Drawing reads cell (the hovered cell) and atom (the atom tooltip).
     struct Hover {
@@ -211,7 +220,9 @@ private:
     void UpdateAtoms();
     void PlayRequestedSounds();
     void UpdateGeiger();
+    void UpdatePulse();
     void UpdateParticles();
+    void UpdateHighlight();
     void UpdateLights();
     void UpdateDissolving();
     void UpdateRealTime();

@@ -1,5 +1,10 @@
 #include "tests/game/app/GameTestSupport.h"
 
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFile.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardLayout.h"
@@ -9,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +59,25 @@ protected:
         for (int i = 0; i < count; ++i) {
             manager->UpdateFrame();
         }
+    }
+    // The board drawn alone into a black screen; written as PNG below MOLTRIX_CAPTURES when set.
+    std::unique_ptr<Kivo::MemoryImage> Render(const std::string& name = "") {
+        // A display image, as the screen is: only those draw lines.
+        auto image = std::make_unique<Kivo::DDImage>(game->display.get());
+        image->Create(640, 480);
+        Kivo::Graphics g(image.get());
+        g.SetColor({0, 0, 0, 255});
+        g.FillRect(0, 0, 640, 480);
+        widget->Draw(g);
+        if (const char* folder = std::getenv("MOLTRIX_CAPTURES"); folder != nullptr && !name.empty()) {
+            std::filesystem::create_directories(folder);
+            (void)Kivo::WritePNG(std::filesystem::path(folder) / (name + ".png"),
+                                 {image->GetBits(), 640 * 480}, 640, 480);
+        }
+        return image;
+    }
+    static Kivo::Color Pixel(Kivo::MemoryImage& image, int x, int y) {
+        return Kivo::Color::FromPixel(image.GetBits()[y * 640 + x]);
     }
     void Press(int x, int y) {
         manager->MouseMove(x, y);
@@ -154,6 +179,64 @@ TEST_F(BoardWidgetTest, TheTooltipNamesTheComboOverTheGeigerAndCountsMoleculesOv
     widget->Rules().Field().radiationRound = true;
     manager->MouseMove(300, 22);
     EXPECT_EQ(widget->tooltipText, "");
+}
+
+// How many pixels of `area` differ between two frames.
+int Differences(Kivo::MemoryImage& a, Kivo::MemoryImage& b, const Kivo::Rect& area) {
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            count += a.GetBits()[y * 640 + x] != b.GetBits()[y * 640 + x];
+        }
+    }
+    return count;
+}
+
+TEST_F(BoardWidgetTest, TheLevelDialShowsTwoDigitsCappedAt99AndTheScoreItsNumber) {
+    const Kivo::Rect firstDigit{LEVEL_DIGITS_AT.x, LEVEL_DIGITS_AT.y, LEVEL_DIGIT_WIDTH, 19};
+    const Kivo::Rect secondDigit{LEVEL_DIGITS_AT.x + LEVEL_DIGIT_WIDTH, LEVEL_DIGITS_AT.y, LEVEL_DIGIT_WIDTH,
+                                 19};
+    auto level = [this](int shown) {
+        widget->Rules().flow.levelShown = shown;
+        return Render();
+    };
+    auto seven = level(7), eight = level(8), seventeen = level(17), ninetyNine = level(99), more = level(107);
+    EXPECT_EQ(Differences(*seven, *eight, firstDigit), 0);
+    EXPECT_GT(Differences(*seven, *eight, secondDigit), 0);
+    EXPECT_GT(Differences(*seven, *seventeen, firstDigit), 0);
+    EXPECT_EQ(Differences(*seven, *seventeen, secondDigit), 0);
+    EXPECT_EQ(Differences(*ninetyNine, *more, {0, 0, 165, 106}), 0);
+
+    const Kivo::Rect scoreWindow{10, 35, 110, 40};
+    auto zero = Render();
+    widget->Rules().score = 12340;
+    auto score = Render("board-score");
+    EXPECT_GT(Differences(*zero, *score, scoreWindow), 0);
+    int green = 0;
+    for (int x = scoreWindow.x; x < scoreWindow.x + scoreWindow.width; ++x) {
+        const Kivo::Color c = Pixel(*score, x, 58);
+        green += c.green > 200 && c.red < 100 && c.blue < 100;
+    }
+    EXPECT_GT(green, 5);
+}
+
+TEST_F(BoardWidgetTest, TheGeigerNeedleTurnsFromFiftyTwoDegreesLeftOfUpAndWrapsBelowZero) {
+    struct Case {
+        const char* what;
+        float needle;
+        Kivo::Point onNeedle; // 24 pixels out from the centre
+    } cases[] = {
+        {"at rest: 308 degrees", 0, {389 - 19, 60 - 15}},
+        {"upright", 52, {389, 60 - 24}},
+        {"pointing right", 142, {389 + 24, 60}},
+    };
+    for (const Case& c : cases) {
+        widget->Rules().geiger.needle = c.needle;
+        auto frame = Render();
+        const Kivo::Color at = Pixel(*frame, c.onNeedle.x, c.onNeedle.y);
+        EXPECT_TRUE(at.red >= 120 && at.green <= 40 && at.blue <= 40)
+            << c.what << ": " << at.red << ", " << at.green << ", " << at.blue;
+    }
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "framework/graphics/Rect.h"
+
+class Atom;
+class ImageRef;
+class MoltrixApp;
+class PlayField;
+
+namespace Kivo {
+class Graphics;
+}
+
+// Draws atoms from their state with the application's generated atom images: the preview growing
+// in, the materializing atom, the real atom with its texture fading in, its glow and electrons,
+// chromium's glints of its neighbours' colours, the biohazard's sign, heartbeat and countdown, and
+// the colour-blind symbol when that setting is on. Draws nothing for a kind without images.
+class AtomPainter {
+public:
+    explicit AtomPainter(MoltrixApp& app) : app(app) {}
+
+    // A faint copy of the atom pulled towards the selected atom, by `strength` 0..1.
+    void DrawLean(Kivo::Graphics& g, const Atom& atom, const PlayField& field, float strength) const;
+    // The atom centred on `centre`; `field` gives chromium its neighbours.
+    void Draw(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre, const PlayField& field) const;
+    // The colour-blind symbol of the atom's kind centred on `centre` (nothing for bonus molecules).
+    void DrawSymbol(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+
+private:
+    void DrawPreview(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    void DrawMaterializing(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    void DrawReal(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre, const PlayField& field) const;
+    void DrawGlow(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    void DrawElectrons(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    void DrawReflections(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
+                         const PlayField& field) const;
+    void DrawBiohazard(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    [[nodiscard]] ImageRef* Body(const Atom& atom, int shrinkFrame) const;
+
+    MoltrixApp& app;
+};
+
+// Draws the ref centred on `centre` with the Graphics' colour and mode; nothing for no ref.
+void DrawCentred(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre);
