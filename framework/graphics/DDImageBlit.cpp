@@ -758,76 +758,25 @@ void BlitAdditive(const F& f, const Target& t, int x, int y, const BlitSource& s
 }
 
 // Display-format words of stretched pixels as drawing them onto a transparent image and copying
-// that would give: channels (255 * c) >> 8 with alpha a, premultiplied and scaled into the masks.
-void StretchedToNative(const NativeChannelTables& scaled, const uint32_t* pixels, uint32_t* out, int from,
-                       int w) {
-    for (int j = from; j < w; ++j) {
-        const uint32_t p = pixels[j], a = p >> 24;
-        uint32_t v = 0;
-        if (a != 0) {
-            v = a << 24;
-            for (int c = 0; c < 3; ++c) {
-                v |= scaled[c][(255 * (p >> (8 * c) & 0xFF) >> 8) * a >> 8];
-            }
+// that would give: channels (255 * c) >> 8, which is c - 1 for c > 0, with alpha a, converted.
+void StretchedToNative(const NativeConverter& converter, const uint32_t* pixels, uint32_t* out, int w) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi32(0x010101);
+    for (; j + 4 <= w; j += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_subs_epu8(p, one));
+    }
+#endif
+    for (; j < w; ++j) {
+        uint32_t v = pixels[j] & 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            v |= (255 * (pixels[j] >> (8 * c) & 0xFF) >> 8) << (8 * c);
         }
         out[j] = v;
     }
+    converter.Convert(out, out, w);
 }
-
-#if defined(__SSE2__)
-// The same for 8-8-8 and 5-6-5, whose tables are plain arithmetic: 8-8-8 takes (v * 255) >> 8 of a
-// channel, 5-6-5 (v * 248) & 0xF800, ((v * 63) >> 3) & 0x07E0 and (v * 31) >> 8. Alpha 0 gives 0 by
-// itself. Each returns how far it got.
-int StretchedToNativeGroups(const Fmt8888&, const uint32_t* pixels, uint32_t* out, int w) {
-    const __m128i zero = _mm_setzero_si128(), m255 = _mm_set1_epi16(255),
-                  alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    auto convert = [&](__m128i x) {
-        // Lanes red, green, blue, alpha of two pixels.
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
-        const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(x, m255), 8);
-        const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, a), 8);
-        const __m128i q = _mm_srli_epi16(_mm_mullo_epi16(p, m255), 8);
-        const __m128i v = _mm_or_si128(_mm_andnot_si128(alphaLanes, q), _mm_and_si128(alphaLanes, x));
-        // Blue, green, red, alpha.
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xC6), 0xC6);
-    };
-    int j = 0;
-    for (; j + 4 <= w; j += 4) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + j),
-            _mm_packus_epi16(convert(_mm_unpacklo_epi8(x, zero)), convert(_mm_unpackhi_epi8(x, zero))));
-    }
-    return j;
-}
-
-int StretchedToNativeGroups(const Fmt565&, const uint32_t* pixels, uint32_t* out, int w) {
-    const __m128i low = _mm_set1_epi32(0xFF), m255 = _mm_set1_epi16(255);
-    auto channel = [&](__m128i lo, __m128i hi, int shift) {
-        return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low),
-                               _mm_and_si128(_mm_srli_epi32(hi, shift), low));
-    };
-    int j = 0;
-    for (; j + 8 <= w; j += 8) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + j + 4));
-        const __m128i a = channel(lo, hi, 24);
-        auto premultiplied = [&](int shift) {
-            const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(channel(lo, hi, shift), m255), 8);
-            return _mm_srli_epi16(_mm_mullo_epi16(t, a), 8);
-        };
-        const __m128i r = _mm_and_si128(_mm_mullo_epi16(premultiplied(0), _mm_set1_epi16(248)),
-                                        _mm_set1_epi16(short(0xF800)));
-        const __m128i g = _mm_and_si128(
-            _mm_srli_epi16(_mm_mullo_epi16(premultiplied(8), _mm_set1_epi16(63)), 3), _mm_set1_epi16(0x07E0));
-        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(premultiplied(16), _mm_set1_epi16(31)), 8);
-        const __m128i colour = _mm_or_si128(_mm_or_si128(r, g), b), top = _mm_slli_epi16(a, 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi16(colour, top));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm_unpackhi_epi16(colour, top));
-    }
-    return j;
-}
-#endif
 
 // One row of display-format words drawn by the rules of the blits for the mode and tint, each pixel
 // on its own: a stretched row is drawn once, so it gets no run table.
@@ -1173,15 +1122,9 @@ void DDImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const 
             drawn = true;
             return;
         }
-        const NativeChannelTables scaled = MakeNativeChannelTables(df.redMask, df.greenMask, df.blueMask);
+        const NativeConverter converter(df.bitCount, df.redMask, df.greenMask, df.blueMask);
         drawn = FilterStretch(*src, dr.width, dr.height, f, [&](int i, const uint32_t* pixels) {
-            int done = 0;
-#if defined(__SSE2__)
-            if constexpr (HAS_VECTOR_BLEND<F>) {
-                done = StretchedToNativeGroups(format, pixels, row.data(), dr.width);
-            }
-#endif
-            StretchedToNative(scaled, pixels, row.data(), done, dr.width);
+            StretchedToNative(converter, pixels, row.data(), dr.width);
             drawer.Draw(row.data(), t.Row<Pixel>(dr.y + i) + dr.x, dr.width);
         });
     });

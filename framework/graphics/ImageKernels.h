@@ -10,10 +10,23 @@
 
 namespace Kivo {
 
-// Per channel (red, green, blue) and 8-bit value v: (v * mask >> 8) & mask, the value's bits in a
-// display format.
-using NativeChannelTables = std::array<std::array<uint32_t, 256>, 3>;
-NativeChannelTables MakeNativeChannelTables(uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
+// Turns straight-alpha pixels into display-format words: per channel the premultiplied value
+// v = (c * a) >> 8 as (v * mask >> 8) & mask, alpha in bits 24-31.
+class NativeConverter {
+public:
+    NativeConverter(int bitCount, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
+    // `in` may be `out`.
+    void Convert(const uint32_t* in, uint32_t* out, int count) const;
+
+private:
+    std::array<std::array<uint32_t, 256>, 3> scaled;
+    enum class Layout { Other, Rgb565, Xrgb8888 } layout;
+};
+
+// Per pixel the length of its run of equal class to the row end, capped at 255; classOf(y, classes)
+// writes one class byte per pixel of row y.
+void BuildRunTable(std::vector<uint8_t>& table, int width, int height,
+                   const std::function<void(int y, uint8_t* classes)>& classOf);
 
 // The source pixels a stretch of the area `f` reads: cols x rows from (x0, y0), kept inside the
 // source so rounding in the caller's arithmetic cannot make it read past the last column or row.

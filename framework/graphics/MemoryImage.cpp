@@ -3,9 +3,14 @@
 #include "framework/graphics/ImageKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kivo {
 
@@ -27,35 +32,164 @@ constexpr uint32_t Alpha(uint32_t p) {
     return p >> 24;
 }
 
-// Per-pixel run lengths of equal class to the row end, capped at 255.
-template <typename ClassOf>
-void BuildRunTable(std::vector<uint8_t>& table, int width, int height, ClassOf&& classOf) {
-    table.resize(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = table.data() + size_t(y) * width;
-        int run = 0;
-        int runClass = -1;
-        for (int x = width - 1; x >= 0; --x) {
-            const int c = classOf(x, y);
-            run = c == runClass ? run + 1 : 1;
-            runClass = c;
-            row[x] = uint8_t(std::min(run, 255));
+// Entry i is 255 - i: the last k run lengths of a run, k..1, start at entry 255 - k.
+constexpr std::array<uint8_t, 255> COUNTDOWN = [] {
+    std::array<uint8_t, 255> t{};
+    for (int i = 0; i < 255; ++i) {
+        t[i] = uint8_t(255 - i);
+    }
+    return t;
+}();
+
+// Where the run starting at `start` ends (a class change or the row end).
+int RunEnd(const uint8_t* classes, int start, int width) {
+    int x = start + 1;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi8(char(classes[start]));
+    for (; x + 16 <= width; x += 16) {
+        const int differ = _mm_movemask_epi8(_mm_cmpeq_epi8(
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + x)), c)) ^
+                           0xFFFF;
+        if (differ != 0) {
+            return x + std::countr_zero(unsigned(differ));
         }
+    }
+#endif
+    while (x < width && classes[x] == classes[start]) {
+        ++x;
+    }
+    return x;
+}
+
+// Per pixel its class for the alpha run table: 0 transparent, 1 opaque, 2 translucent.
+void AlphaClasses(const uint32_t* pixels, uint8_t* classes, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128(), full = _mm_set1_epi8(-1);
+    for (; x + 16 <= count; x += 16) {
+        __m128i a[4];
+        for (int i = 0; i < 4; ++i) {
+            a[i] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4 * i)), 24);
+        }
+        const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a[0], a[1]), _mm_packs_epi32(a[2], a[3]));
+        const __m128i transparent = _mm_cmpeq_epi8(alpha, zero);
+        const __m128i translucent =
+            _mm_andnot_si128(_mm_or_si128(transparent, _mm_cmpeq_epi8(alpha, full)), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(classes + x),
+                         _mm_add_epi8(_mm_andnot_si128(transparent, one), translucent));
+    }
+#endif
+    for (; x < count; ++x) {
+        const uint32_t a = Alpha(pixels[x]);
+        classes[x] = uint8_t((a != 0) + (a != 0 && a != 255));
     }
 }
 
 } // namespace
 
-NativeChannelTables MakeNativeChannelTables(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
-    NativeChannelTables scaled;
+void BuildRunTable(std::vector<uint8_t>& table, int width, int height,
+                   const std::function<void(int y, uint8_t* classes)>& classOf) {
+    table.clear();
+    table.reserve(size_t(width) * height);
+    std::vector<uint8_t> classes(static_cast<size_t>(width)), runs(static_cast<size_t>(width));
+    uint8_t* row = runs.data();
+    for (int y = 0; y < height; ++y) {
+        classOf(y, classes.data());
+        for (int start = 0; start < width;) {
+            const int end = RunEnd(classes.data(), start, width);
+            const int tail = std::min(end - start, 255);
+            std::fill(row + start, row + end - tail, uint8_t(255));
+            std::copy_n(COUNTDOWN.data() + 255 - tail, tail, row + end - tail);
+            start = end;
+        }
+        table.insert(table.end(), runs.begin(), runs.end());
+    }
+}
+
+NativeConverter::NativeConverter(int bitCount, uint32_t redMask, uint32_t greenMask, uint32_t blueMask)
+    : layout(bitCount == 16 && redMask == 0xF800 && greenMask == 0x07E0 && blueMask == 0x001F ? Layout::Rgb565
+             : bitCount == 32 && redMask == 0xFF0000 && greenMask == 0x00FF00 && blueMask == 0x0000FF
+                 ? Layout::Xrgb8888
+                 : Layout::Other) {
     const uint32_t masks[3] = {redMask, greenMask, blueMask};
     for (int c = 0; c < 3; ++c) {
         for (uint32_t v = 0; v < 256; ++v) {
             scaled[c][v] = uint32_t((uint64_t(v) * masks[c] >> 8) & masks[c]);
         }
     }
-    return scaled;
 }
+
+#if defined(__SSE2__)
+namespace {
+
+// The two common layouts, whose tables are plain arithmetic: 8-8-8 takes (v * 255) >> 8 of a
+// channel, 5-6-5 (v * 248) & 0xF800, ((v * 63) >> 3) & 0x07E0 and (v * 31) >> 8. Each returns how
+// far it got.
+int ConvertXrgb8888(const uint32_t* in, uint32_t* out, int count) {
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF), low = _mm_set1_epi32(0xFF), one = _mm_set1_epi16(1),
+                  alpha = _mm_set1_epi32(int(0xFF000000u));
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+        const __m128i a = _mm_srli_epi32(x, 24), aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        // Red and blue in the two 16-bit halves, green alone: v = (c * a) >> 8, then (v * 255) >> 8,
+        // which is v - 1 for v > 0.
+        __m128i rb = _mm_subs_epu16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(x, redBlue), aa), 8), one);
+        const __m128i g = _mm_subs_epu16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(x, 8), low), aa), 8), one);
+        // Red moves to bits 16-23 and blue to bits 0-7.
+        rb = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                         _mm_or_si128(_mm_or_si128(rb, _mm_slli_epi32(g, 8)), _mm_and_si128(x, alpha)));
+    }
+    return j;
+}
+
+int ConvertRgb565(const uint32_t* in, uint32_t* out, int count) {
+    const __m128i low = _mm_set1_epi32(0xFF);
+    auto channel = [&](__m128i lo, __m128i hi, int shift) {
+        return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low),
+                               _mm_and_si128(_mm_srli_epi32(hi, shift), low));
+    };
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 4));
+        const __m128i a = channel(lo, hi, 24);
+        auto premultiplied = [&](int shift) {
+            return _mm_srli_epi16(_mm_mullo_epi16(channel(lo, hi, shift), a), 8);
+        };
+        const __m128i r = _mm_and_si128(_mm_mullo_epi16(premultiplied(0), _mm_set1_epi16(248)),
+                                        _mm_set1_epi16(short(0xF800)));
+        const __m128i g = _mm_and_si128(
+            _mm_srli_epi16(_mm_mullo_epi16(premultiplied(8), _mm_set1_epi16(63)), 3), _mm_set1_epi16(0x07E0));
+        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(premultiplied(16), _mm_set1_epi16(31)), 8);
+        const __m128i colour = _mm_or_si128(_mm_or_si128(r, g), b), top = _mm_slli_epi16(a, 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi16(colour, top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm_unpackhi_epi16(colour, top));
+    }
+    return j;
+}
+
+} // namespace
+#endif
+
+void NativeConverter::Convert(const uint32_t* in, uint32_t* out, int count) const {
+    int j = 0;
+#if defined(__SSE2__)
+    j = layout == Layout::Xrgb8888 ? ConvertXrgb8888(in, out, count)
+        : layout == Layout::Rgb565 ? ConvertRgb565(in, out, count)
+                                   : 0;
+#endif
+    for (; j < count; ++j) {
+        const uint32_t p = in[j];
+        const uint32_t a = Alpha(p);
+        out[j] = scaled[0][(p & 0xFF) * a >> 8] | scaled[1][(p >> 8 & 0xFF) * a >> 8] |
+                 scaled[2][(p >> 16 & 0xFF) * a >> 8] | a << 24;
+    }
+}
+
+namespace {} // namespace
 
 const std::array<uint8_t, 512>& ClampTable() {
     static const std::array<uint8_t, 512> table = [] {
@@ -282,19 +416,13 @@ const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, 
     if (!HasReadablePixels()) {
         return nullptr;
     }
-    // The premultiplied channel (c * a) >> 8 is at most 254; its display bits come from a table.
-    const NativeChannelTables scaled = MakeNativeChannelTables(redMask, greenMask, blueMask);
-    nativeAlphaData.resize(size_t(width) * height);
-    std::vector<uint32_t> scratch;
+    const NativeConverter converter(bitCount, redMask, greenMask, blueMask);
+    // Row by row through a buffer, so the copy is written once rather than zeroed first.
+    nativeAlphaData.reserve(size_t(width) * height);
+    std::vector<uint32_t> scratch, row(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        const uint32_t* src = ReadRow(0, y, width, scratch);
-        uint32_t* out = nativeAlphaData.data() + size_t(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = src[x];
-            const uint32_t a = Alpha(p);
-            out[x] = scaled[0][(p & 0xFF) * a >> 8] | scaled[1][(p >> 8 & 0xFF) * a >> 8] |
-                     scaled[2][(p >> 16 & 0xFF) * a >> 8] | a << 24;
-        }
+        converter.Convert(ReadRow(0, y, width, scratch), row.data(), width);
+        nativeAlphaData.insert(nativeAlphaData.end(), row.begin(), row.end());
     }
     nativeFormat = format;
     return nativeAlphaData.data();
@@ -309,15 +437,8 @@ const uint8_t* MemoryImage::GetRLAlphaData() {
         return nullptr;
     }
     std::vector<uint32_t> scratch;
-    int rowY = -1;
-    const uint32_t* row = nullptr;
-    BuildRunTable(rlAlphaData, width, height, [&](int x, int y) {
-        if (y != rowY) {
-            row = ReadRow(0, y, width, scratch);
-            rowY = y;
-        }
-        const uint32_t a = Alpha(row[x]);
-        return a == 0 ? 0 : a == 255 ? 1 : 2;
+    BuildRunTable(rlAlphaData, width, height, [&](int y, uint8_t* classes) {
+        AlphaClasses(ReadRow(0, y, width, scratch), classes, width);
     });
     return rlAlphaData.data();
 }
@@ -335,8 +456,12 @@ const uint8_t* MemoryImage::GetRLAdditiveData(int bitCount, uint32_t redMask, ui
     if (!rlAdditiveData.empty()) {
         return rlAdditiveData.data();
     }
-    BuildRunTable(rlAdditiveData, width, height,
-                  [&](int x, int y) { return (native[size_t(y) * width + x] & 0xFFFFFF) != 0 ? 1 : 0; });
+    BuildRunTable(rlAdditiveData, width, height, [&](int y, uint8_t* classes) {
+        const uint32_t* row = native + size_t(y) * width;
+        for (int x = 0; x < width; ++x) {
+            classes[x] = (row[x] & 0xFFFFFF) != 0;
+        }
+    });
     return rlAdditiveData.data();
 }
 
