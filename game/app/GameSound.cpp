@@ -12,7 +12,7 @@ std::atomic<int> nextSoundId = 0;
 
 } // namespace
 
-GameSound::GameSound(Kivo::KivoApp& owner, std::string_view soundName) : app(owner), name(soundName) {
+GameSound::GameSound(Kivo::KivoApp& owner, std::string_view name) : app(owner) {
     if (app.soundManager == nullptr) {
         return;
     }
@@ -23,11 +23,5 @@ GameSound::GameSound(Kivo::KivoApp& owner, std::string_view soundName) : app(own
 void GameSound::Play() const {
     if (id >= 0) {
         app.PlaySound(id);
-    }
-}
-
-void GameSound::Play(int pan) const {
-    if (id >= 0) {
-        app.PlaySound(id, pan);
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace Kivo {
@@ -17,18 +16,14 @@ public:
     GameSound(Kivo::KivoApp& app, std::string_view name);
 
     void Play() const;
-    // -10000 full left, 0 centre, 10000 full right.
-    void Play(int pan) const;
 
     // True when a sound manager exists and could not load the file.
     [[nodiscard]] bool Failed() const { return failed; }
     // The id in the sound manager, -1 while sound is off.
     [[nodiscard]] int Id() const { return id; }
-    [[nodiscard]] const std::string& Name() const { return name; }
 
 private:
     Kivo::KivoApp& app;
-    std::string name;
     int id = -1;
     bool failed = false;
 };
