@@ -109,6 +109,7 @@ void TitleScreen::OnButtonClicked(int id) {
 
 void TitleScreen::Update() {
     Widget::Update();
+    const bool sliding = slideX < 0;
     slideX *= 0.9f;
     if (slideX > -3) {
         slideX = 0;
@@ -119,7 +120,8 @@ void TitleScreen::Update() {
             OfferPlay();
         }
     }
-    if (progressShown > 0 && progressShown < 1) {
+    // The sliding picture too, up to its last step: a quick load can end before it has arrived.
+    if ((progressShown > 0 && progressShown < 1) || sliding) {
         MarkDirty();
     }
     if (gradient.tick == 0) {

@@ -68,6 +68,25 @@ TEST_F(TitleScreenTest, TheDeluxePictureSlidesInAndStops) {
     EXPECT_EQ(title->slideX, 0.0f);
 }
 
+TEST_F(TitleScreenTest, TheSlideIsRepaintedEveryTickEvenWhenLoadingEndedFirst) {
+    app.loadingStepsDone = 100;
+    app.loaded = true;
+    for (int tick = 0; tick < 60 && title->slideX < 0; ++tick) {
+        title->isDirty = false;
+        Tick(1);
+        EXPECT_TRUE(title->isDirty) << tick;
+    }
+    ASSERT_EQ(title->slideX, 0.0f);
+    // Once it has arrived only the logo's colour step repaints, every twentieth tick.
+    int repaints = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        title->isDirty = false;
+        Tick(1);
+        repaints += title->isDirty ? 1 : 0;
+    }
+    EXPECT_EQ(repaints, 2);
+}
+
 // A frame of the title screen as it draws itself.
 std::unique_ptr<Kivo::MemoryImage> Frame(TitleScreen& title) {
     auto image = std::make_unique<Kivo::MemoryImage>(640, 480);
