@@ -247,16 +247,32 @@ void Vortex::Draw(Kivo::Graphics& g) const {
         }
         if (inner != nullptr) {
             DrawBand(g, *swirl, *inner);
+        } else {
+            DrawCore(g, *swirl);
         }
         inner = swirl.get();
     }
 }
 
+void Vortex::DrawCore(Kivo::Graphics& g, const VortexSwirl& innermost) const {
+    // The glowing bottom of the funnel, flashing in the colour of the last atom swallowed.
+    Kivo::Graphics pen(g);
+    pen.SetColor({std::min(255, 170 + core.red / 3), std::min(255, 90 + core.green / 3),
+                  std::min(255, 255 + core.blue / 3)});
+    Kivo::Point ring[VortexSwirl::RING_POINTS];
+    for (int k = 0; k < VortexSwirl::RING_POINTS; ++k) {
+        const FPoint p = innermost.RingPoint(k, rotation);
+        ring[k] = {static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+    pen.PolyFill(ring, VortexSwirl::RING_POINTS);
+}
+
 void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexSwirl& inner) const {
-    // Brighter towards the centre, and the more so in the colour of the last atom swallowed.
+    // Dark at the rim and brighter towards the centre, where the last atom swallowed lights it most.
     const float depth = std::clamp((650 - outer.distance) / 600, 0.0f, 1.0f);
-    Kivo::Color base{static_cast<int>(30 + 120 * depth), static_cast<int>(10 + 60 * depth),
-                     static_cast<int>(70 + 170 * depth)};
+    const float glow = depth * depth;
+    Kivo::Color base{static_cast<int>(25 + 135 * glow), static_cast<int>(8 + 72 * glow),
+                     static_cast<int>(55 + 195 * glow)};
     if (&outer == iceCursor) {
         base = {150, 220, 255};
     }
@@ -264,8 +280,8 @@ void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexS
     for (int k = 0; k < VortexSwirl::RING_POINTS; ++k) {
         const int next = (k + 1) % VortexSwirl::RING_POINTS;
         // Alternate segments darker, so the funnel's turning shows.
-        const float stripe = k % 2 == 0 ? 1.0f : 0.8f;
-        const int jitter = 4 * outer.shade[static_cast<size_t>(k)];
+        const float stripe = k % 2 == 0 ? 1.0f : 0.82f;
+        const int jitter = 2 * outer.shade[static_cast<size_t>(k)];
         auto channel = [&](int value, int coreValue) {
             const float mixed =
                 static_cast<float>(value) * stripe + static_cast<float>(coreValue) * depth * 0.6f;

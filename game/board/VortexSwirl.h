@@ -102,6 +102,7 @@ private:
     void Step(bool iceActive);
     void Steer();
     void EndSwirl(std::unique_ptr<VortexSwirl> swirl);
+    void DrawCore(Kivo::Graphics& g, const VortexSwirl& innermost) const;
     void DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexSwirl& inner) const;
 
     MoltrixApp& app;
