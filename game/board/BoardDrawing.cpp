@@ -161,7 +161,7 @@ void BoardWidget::DrawAtoms(Kivo::Graphics& g) {
         const Kivo::Point centre{atom->px + flicker.Range(reach, true),
                                  atom->py + flicker.Range(reach, true) - static_cast<int>(atom->hoverBob)};
         painter.Draw(g, *atom, centre, field);
-        if (app.colorblindFix && atom->IsReal()) {
+        if (app.colorblindFix) {
             painter.DrawSymbol(g, *atom, centre);
         }
     }
@@ -238,6 +238,9 @@ void BoardWidget::DrawDissolving(Kivo::Graphics& g) {
         for (const Atom* atom : *group) {
             const Kivo::Point centre{atom->px + atom->jitterX, atom->py + atom->jitterY};
             painter.Draw(g, *atom, centre, field);
+            if (app.colorblindFix) {
+                painter.DrawSymbol(g, *atom, centre);
+            }
             const int reach = atom->dissolveTicks / 3;
             const ImageRef* glow = atom->kind >= 0 && atom->kind < ATOM_KIND_SLOTS
                                        ? app.atomImages.atomCelB[atom->kind]

@@ -171,5 +171,3 @@ void BoardWidget::Mascot(MascotLine line) {
 void BoardWidget::MascotCombo(int combo) {
     mascot->OnCombo(combo);
 }
-
-void BoardWidget::FieldTicked(PlayField& /*field*/) {}

@@ -125,6 +125,9 @@ private:
     void DrawShadowedText(Kivo::Graphics& g, const std::string& text, Kivo::Point at,
                           const Kivo::Color& color, int shadow);
 
+    // The first tutorial hint due on the field that has not been opened in this game; -1 for none.
+    [[nodiscard]] int DueHint(const PlayField& field) const;
+    void TriggerHints(PlayField& field);
     // Opens the hint of the display part under a press at screen point `at`, if any.
     void OpenInformationPanel(Kivo::Point at);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Shown flags are kept for this many identities; 0-27 are used.
+constexpr int HINT_FLAGS = 255;
+
 // The tutorial hints and information panels, by the identity the hint dialog shows and the shown
 // flags are kept under.
 enum Hint {

@@ -5,6 +5,7 @@
 #include "game/board/Coordinates.h"
 #include "game/board/GameStats.h"
 #include "game/board/GridSpark.h"
+#include "game/board/Hints.h"
 #include "game/board/PathFinder.h"
 #include "game/board/PointerList.h"
 
@@ -177,6 +178,10 @@ public:
     bool playWhoosh = false;                    // a molecule was made: the whoosh plays next tick
     bool materialized = false;                  // see AtomMaterialized
     int biohazardCount = 0;                     // real biohazards on the grid
+
+    // The tutorial hints opened in this game, 1 by hint identity; saved with the game. Set by whoever
+    // opens a hint, so a hint opens once per game.
+    std::array<uint8_t, HINT_FLAGS> hintShown{};
 
     // This level's counts for the level-complete screen; FlushLevelStats hands them to the board.
     GameStats levelStats;

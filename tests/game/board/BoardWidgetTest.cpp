@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -79,6 +80,16 @@ protected:
     static Kivo::Color Pixel(Kivo::MemoryImage& image, int x, int y) {
         return Kivo::Color::FromPixel(image.GetBits()[y * 640 + x]);
     }
+    // A real atom of `kind` in cell (x, y).
+    Atom* Place(int kind, int x, int y) {
+        PlayField& field = widget->Rules().Field();
+        Atom* atom = field.CreateAtom(kind, true);
+        atom->PlaceAt(x, y, false);
+        atom->arriving = false;
+        return atom;
+    }
+    // Runs until the level has started (its start atoms are placed).
+    void StartLevel() { Tick(101); }
     void Press(int x, int y) {
         manager->MouseMove(x, y);
         manager->MouseDown(x, y, 1);
@@ -237,6 +248,101 @@ TEST_F(BoardWidgetTest, TheGeigerNeedleTurnsFromFiftyTwoDegreesLeftOfUpAndWrapsB
         EXPECT_TRUE(at.red >= 120 && at.green <= 40 && at.blue <= 40)
             << c.what << ": " << at.red << ", " << at.green << ", " << at.blue;
     }
+}
+
+TEST_F(BoardWidgetTest, ATutorialHintOpensOnceAGameWhenItsMomentComes) {
+    StartLevel();
+    for (int k = 0; k < 3000 && game->hints.empty(); ++k) {
+        Tick(1);
+    }
+    ASSERT_FALSE(game->hints.empty());
+    EXPECT_EQ(game->hints.front(), HINT_PLAYING);
+    EXPECT_EQ(widget->Rules().Field().hintShown[HINT_PLAYING], 1);
+    Tick(500);
+    EXPECT_EQ(std::count(game->hints.begin(), game->hints.end(), HINT_PLAYING), 1);
+}
+
+TEST_F(BoardWidgetTest, AHintAlreadyShownInTheGameStaysClosed) {
+    StartLevel();
+    widget->Rules().Field().hintShown[HINT_PLAYING] = 1;
+    Tick(3000);
+    EXPECT_EQ(std::count(game->hints.begin(), game->hints.end(), HINT_PLAYING), 0);
+}
+
+TEST_F(BoardWidgetTest, TheDangerHintWaitsFor37AtomsAndNeverComesInARadiationRound) {
+    StartLevel();
+    PlayField& field = widget->Rules().Field();
+    field.hintShown.fill(1);
+    field.hintShown[HINT_DANGER] = 0;
+    // Three kinds in diagonal stripes: no square of one kind anywhere.
+    int placed = field.CountAtoms(false);
+    for (int x = 0; x < GRID_COLUMNS && placed < 36; ++x) {
+        for (int y = 0; y < GRID_ROWS && placed < 36; ++y) {
+            if (field.AtomAt(x, y) == nullptr) {
+                Place((x + 2 * y) % 3, x, y);
+                ++placed;
+            }
+        }
+    }
+    Tick(3);
+    EXPECT_TRUE(game->hints.empty()) << "36 atoms";
+    field.radiationRound = true;
+    for (int x = 0; x < GRID_COLUMNS && field.CountAtoms(false) < 37; ++x) {
+        for (int y = 0; y < GRID_ROWS && field.CountAtoms(false) < 37; ++y) {
+            if (field.AtomAt(x, y) == nullptr) {
+                Place((x + 2 * y) % 3, x, y);
+            }
+        }
+    }
+    Tick(3);
+    EXPECT_TRUE(game->hints.empty()) << "radiation round";
+    field.radiationRound = false;
+    Tick(1);
+    EXPECT_EQ(game->hints, std::vector<int>{HINT_DANGER});
+}
+
+TEST_F(BoardWidgetTest, NoTutorialHintOpensInRealTimeButTheInformationPanelsDo) {
+    game->gameType = GAMETYPE_ACTION;
+    widget->NewGame();
+    StartLevel();
+    Tick(2000);
+    EXPECT_TRUE(game->hints.empty());
+    Press(390, 30);
+    EXPECT_EQ(game->hints, std::vector<int>{HINT_GEIGER_INFO});
+}
+
+TEST_F(BoardWidgetTest, ASelectedAtomShowsItsRouteToTheHoveredCell) {
+    StartLevel();
+    Tick(400);
+    PlayField& field = widget->Rules().Field();
+    field.hintShown.fill(1);
+    for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            if (Atom* atom = field.AtomAt(x, y)) {
+                atom->RemoveFromGrid();
+                atom->displaced = true;
+            }
+        }
+    }
+    Tick(1);
+    const int kinds[][3] = {{0, 1, 1}, {1, 3, 0}, {2, 6, 5}, {3, 7, 2}, {4, 2, 6}, {5, 4, 4}, {0, 4, 3}};
+    for (auto [kind, x, y] : kinds) {
+        Place(kind, x, y);
+    }
+    Place(1, 8, 7)->special = SPECIAL_CHROMIUM;
+    Tick(60);
+    const Kivo::Point from = FieldToScreen(CellToPixel(1, 1)), to = FieldToScreen(CellToPixel(6, 1));
+    Press(from.x, from.y);
+    manager->MouseMove(from.x + 5, from.y);
+    Tick(30);
+    auto without = Render();
+    manager->MouseMove(to.x, to.y);
+    auto with = Render("board-route");
+    // The dashes run along row 1 from the atom to the destination, and nowhere in other rows.
+    const int rowY = FIELD_Y + CELL_SIZE + CELL_SIZE / 2;
+    EXPECT_GT(Differences(*without, *with, {from.x + 30, rowY - 2, to.x - from.x - 60, 5}), 20);
+    EXPECT_EQ(Differences(*without, *with, {FIELD_X, FIELD_Y + 3 * CELL_SIZE, FIELD_WIDTH, 4 * CELL_SIZE}),
+              0);
 }
 
 } // namespace
