@@ -7,6 +7,7 @@
 #include "game/app/MoltrixApp.h"
 #include "game/board/Angles.h"
 #include "game/board/Atom.h"
+#include "game/board/AtomPainter.h"
 #include "game/board/BoardLayout.h"
 
 #include <algorithm>
@@ -29,13 +30,13 @@ Kivo::Color WithAlpha(int alpha) {
 } // namespace
 
 void DrawTinted(Kivo::Graphics& g, const ImageRef* image, float x, float y, const Kivo::Color& tint) {
-    if (image == nullptr) {
+    if (image == nullptr || tint.alpha <= 0) {
         return;
     }
     Kivo::Graphics tinted(g);
     tinted.SetColorizeImages(true);
-    tinted.SetColor({tint.red, tint.green, tint.blue, std::clamp(tint.alpha, 0, 255)});
-    image->Draw(tinted, static_cast<int>(x) - image->width / 2, static_cast<int>(y) - image->height / 2);
+    tinted.SetColor({tint.red, tint.green, tint.blue, std::min(tint.alpha, 255)});
+    DrawCentred(tinted, image, {static_cast<int>(x), static_cast<int>(y)});
 }
 
 SpriteParticle::SpriteParticle(MoltrixApp& app, const ImageRef* image, float x, float y, int alpha, int fade)

@@ -16,8 +16,8 @@ namespace Kivo {
 struct Color;
 }
 
-// Draws the image centred on (x, y), colorized with `tint` (its alpha kept within 0..255). Nothing
-// for a missing image.
+// Draws the image centred on (x, y), colorized with `tint` (an alpha above 255 drawn as 255). Nothing
+// for a missing image or an alpha of 0 or less.
 void DrawTinted(Kivo::Graphics& g, const ImageRef* image, float x, float y, const Kivo::Color& tint);
 
 // An image that drifts and fades out: trails, starbursts, spores, magnet shadows and arc sparks.
