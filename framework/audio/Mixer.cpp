@@ -37,8 +37,34 @@ std::shared_ptr<const SoundBuffer> SoundBuffer::FromPcm(const PcmSound& pcm) {
     return buffer;
 }
 
+void Mixer::Voice::GlideTo(float left, float right) {
+    targetLeft = left;
+    targetRight = right;
+    if (!playing) {
+        gainLeft = left;
+        gainRight = right;
+        rampFrames = 0;
+        return;
+    }
+    stepLeft = (left - gainLeft) / float(kRampFrames);
+    stepRight = (right - gainRight) / float(kRampFrames);
+    rampFrames = kRampFrames;
+}
+
+void Mixer::FadeOut(int voice) {
+    Voice& v = voices_[size_t(voice)];
+    if (!v.playing)
+        return;
+    // Copying the sound's pointer allocates nothing; the tail keeps it until it is replaced on
+    // this thread, so no sound is ever freed on the audio thread.
+    Voice& tail = tails_[size_t(voice)];
+    tail = v;
+    tail.GlideTo(0.0f, 0.0f);
+}
+
 void Mixer::SetVoiceSound(int voice, std::shared_ptr<const SoundBuffer> sound) {
     std::lock_guard lock(mutex_);
+    FadeOut(voice);
     Voice& v = voices_[size_t(voice)];
     v.sound.swap(sound);
     v.playing = false;
@@ -47,14 +73,19 @@ void Mixer::SetVoiceSound(int voice, std::shared_ptr<const SoundBuffer> sound) {
 
 void Mixer::StartVoice(int voice, bool looping) {
     std::lock_guard lock(mutex_);
+    FadeOut(voice);
     Voice& v = voices_[size_t(voice)];
     v.position = 0;
     v.looping = looping;
+    v.gainLeft = v.targetLeft;
+    v.gainRight = v.targetRight;
+    v.rampFrames = 0;
     v.playing = v.sound != nullptr;
 }
 
 void Mixer::StopVoice(int voice) {
     std::lock_guard lock(mutex_);
+    FadeOut(voice);
     Voice& v = voices_[size_t(voice)];
     v.playing = false;
     v.position = 0;
@@ -68,10 +99,12 @@ bool Mixer::IsVoicePlaying(int voice) {
 void Mixer::SetVoiceLevel(int voice, int attenuation, int pan) {
     pan = std::clamp(pan, -10000, 10000);
     float gain = AttenuationGain(attenuation);
+    float left = gain * (pan > 0 ? AttenuationGain(-pan) : 1.0f);
+    float right = gain * (pan < 0 ? AttenuationGain(pan) : 1.0f);
     std::lock_guard lock(mutex_);
     Voice& v = voices_[size_t(voice)];
-    v.gainLeft = gain * (pan > 0 ? AttenuationGain(-pan) : 1.0f);
-    v.gainRight = gain * (pan < 0 ? AttenuationGain(pan) : 1.0f);
+    if (left != v.targetLeft || right != v.targetRight)
+        v.GlideTo(left, right);
 }
 
 void Mixer::AddStream(MixerStream* stream) {
@@ -91,13 +124,20 @@ void Mixer::Render(float* out, int frames) {
         if (voice.playing)
             MixVoice(voice, out, frames);
     }
+    for (Voice& tail : tails_) {
+        if (tail.playing) {
+            MixVoice(tail, out, frames);
+            tail.playing = tail.playing && tail.rampFrames > 0; // silent from here on
+        }
+    }
     for (MixerStream* stream : streams_)
         stream->MixInto(out, frames);
     for (float* sample = out; sample != out + 2 * size_t(frames); ++sample)
         *sample = std::clamp(*sample, -1.0f, 1.0f);
 }
 
-// Steps through the sound at its own rate, interpolating linearly between neighbouring frames.
+// Steps through the sound at its own rate, interpolating linearly between neighbouring frames; a
+// glide moves the gains frame by frame.
 void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const SoundBuffer& sound = *voice.sound;
     const int16_t* samples = sound.samples.data();
@@ -105,19 +145,33 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const uint64_t end = count << 32;
     const uint64_t step = (uint64_t(sound.samplesPerSecond) << 32) / kRate;
     const bool stereo = sound.channels == 2;
-    const float gainLeft = voice.gainLeft * kSampleScale;
-    const float gainRight = voice.gainRight * kSampleScale;
-    for (int i = 0; i < frames; ++i) {
-        if (voice.position >= end) {
+    // Locals, as `out` could alias the voice for all the compiler knows.
+    float gainLeft = voice.gainLeft * kSampleScale;
+    float gainRight = voice.gainRight * kSampleScale;
+    const float stepLeft = voice.stepLeft * kSampleScale;
+    const float stepRight = voice.stepRight * kSampleScale;
+    int rampFrames = voice.rampFrames;
+    uint64_t position = voice.position;
+    int i = 0;
+    for (; i < frames; ++i) {
+        if (position >= end) {
             if (!voice.looping) {
                 voice.playing = false;
-                return;
+                break;
             }
-            voice.position %= end;
+            position %= end;
         }
-        uint64_t index = voice.position >> 32;
+        if (rampFrames > 0) {
+            gainLeft += stepLeft;
+            gainRight += stepRight;
+            if (--rampFrames == 0) {
+                gainLeft = voice.targetLeft * kSampleScale;
+                gainRight = voice.targetRight * kSampleScale;
+            }
+        }
+        uint64_t index = position >> 32;
         uint64_t next = index + 1 < count ? index + 1 : (voice.looping ? 0 : index);
-        float fraction = float(voice.position & 0xFFFFFFFFu) * kFractionScale;
+        float fraction = float(position & 0xFFFFFFFFu) * kFractionScale;
         float left, right;
         if (stereo) {
             float l0 = samples[2 * index], l1 = samples[2 * next];
@@ -130,8 +184,12 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         }
         out[2 * i] += left * gainLeft;
         out[2 * i + 1] += right * gainRight;
-        voice.position += step;
+        position += step;
     }
+    voice.position = position;
+    voice.rampFrames = rampFrames;
+    voice.gainLeft = rampFrames > 0 ? gainLeft / kSampleScale : voice.targetLeft;
+    voice.gainRight = rampFrames > 0 ? gainRight / kSampleScale : voice.targetRight;
 }
 
 } // namespace Kivo

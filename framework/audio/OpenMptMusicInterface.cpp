@@ -33,18 +33,30 @@ public:
     Song(const Song&) = delete;
     Song& operator=(const Song&) = delete;
 
+    // The heard gain follows `gain`, and falls to 0 once the song is stopped, by at most a full
+    // swing per ramp so that neither a volume change nor a stop clicks.
     void MixInto(float* out, int frames) override {
-        if (!playing || paused)
+        if (paused || (!playing && heardGain == 0.0f))
             return;
+        const float target = playing ? gain : 0.0f;
+        constexpr float kStep = 1.0f / float(Mixer::kRampFrames);
         for (int done = 0; done < frames;) {
             int chunk = std::min(frames - done, kChunkFrames);
             size_t got = openmpt_module_read_interleaved_float_stereo(module, Mixer::kRate, size_t(chunk),
                                                                       scratch.data());
-            float* target = out + 2 * done;
-            for (size_t i = 0; i < 2 * got; ++i)
-                target[i] += scratch[i] * gain;
+            float* frame = out + 2 * done;
+            size_t i = 0;
+            for (; i < got && heardGain != target; ++i) {
+                heardGain = heardGain < target ? std::min(heardGain + kStep, target)
+                                               : std::max(heardGain - kStep, target);
+                frame[2 * i] += scratch[2 * i] * heardGain;
+                frame[2 * i + 1] += scratch[2 * i + 1] * heardGain;
+            }
+            for (i *= 2; i < 2 * got; ++i)
+                frame[i] += scratch[i] * heardGain;
             if (got < size_t(chunk)) {
                 playing = false; // the module has ended
+                heardGain = 0.0f;
                 return;
             }
             done += chunk;
@@ -60,6 +72,7 @@ public:
     bool paused = false;
     int moduleVolume = 0;
     float gain = 0.0f;
+    float heardGain = 0.0f;
 };
 
 OpenMptMusicInterface::OpenMptMusicInterface(std::shared_ptr<Mixer> mixer, std::filesystem::path dataFolder)

@@ -99,6 +99,7 @@ TEST_F(MusicTest, TheModuleVolumeScalesWhatIsHeard) {
     float full = Peak(4410);
     music_.SetVolume(0.5);
     music_.PlayMusic(0, 0, false);
+    Peak(Mixer::kRampFrames); // the glide to the new volume
     float half = Peak(4410);
     EXPECT_GT(full, 0.05f);
     EXPECT_NEAR(half / full, 0.5f, 0.02f);
@@ -107,6 +108,7 @@ TEST_F(MusicTest, TheModuleVolumeScalesWhatIsHeard) {
     music_.ResumeMusic(0);
     EXPECT_GT(Peak(1024), 0.0f);
     music_.StopAllMusic();
+    Peak(Mixer::kRampFrames); // the fade-out of the stop
     EXPECT_EQ(Peak(1024), 0.0f);
 }
 

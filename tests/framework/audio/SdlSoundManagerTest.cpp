@@ -278,8 +278,9 @@ TEST_F(InstanceTest, TheEffectsVolumeReachesInstancesAlreadyPlaying) {
     SoundInstance* instance = manager_.GetSoundInstance(7);
     ASSERT_TRUE(instance->Play(true, false));
     manager_.SetVolume(0.0);
-    std::vector<float> out(200);
-    manager_.GetMixer()->Render(out.data(), 100);
+    std::vector<float> out(2 * Mixer::kRampFrames);
+    manager_.GetMixer()->Render(out.data(), Mixer::kRampFrames); // the glide down
+    manager_.GetMixer()->Render(out.data(), Mixer::kRampFrames);
     for (float s : out)
         ASSERT_EQ(s, 0.0f);
 }
