@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace Kivo {
 namespace {
@@ -33,6 +34,12 @@ protected:
         manager_->GetMixer()->Render(out, 1);
         return {out[0], out[1]};
     }
+    // The frame after a volume change has had its glide.
+    std::pair<float, float> SettledFrame() {
+        std::vector<float> glide(2 * Mixer::kRampFrames);
+        manager_->GetMixer()->Render(glide.data(), Mixer::kRampFrames);
+        return Frame();
+    }
 
     Fixtures::TempFolder folder_;
     Testing::TestApp app_;
@@ -50,11 +57,11 @@ TEST_F(AppSoundTest, PlaysWithPanAtTheEffectsVolumeAndMutesByCount) {
 
     app_.Mute();
     app_.Mute();
-    EXPECT_EQ(Frame().first, 0.0f);
+    EXPECT_EQ(SettledFrame().first, 0.0f);
     app_.Unmute();
-    EXPECT_EQ(Frame().first, 0.0f) << "still muted once";
+    EXPECT_EQ(SettledFrame().first, 0.0f) << "still muted once";
     app_.Unmute();
-    EXPECT_NEAR(Frame().first, level, 1e-4);
+    EXPECT_NEAR(SettledFrame().first, level, 1e-4);
 
     app_.PlaySound(0);
     auto [both, other] = Frame();
