@@ -11,6 +11,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/PlayFieldWidget.h"
+#include "game/screens/MainMenuScreen.h"
 #include "game/screens/TitleScreen.h"
 
 #include <algorithm>
@@ -308,6 +309,10 @@ void MoltrixApp::ContinueSavedGame() {
 
 void MoltrixApp::LoadSavedGame() {}
 
+bool MoltrixApp::HasSavedGame() const {
+    return false;
+}
+
 void MoltrixApp::SaveGame() {}
 
 void MoltrixApp::ShowMainMenu(bool gameOver) {
@@ -414,8 +419,10 @@ Board* MoltrixApp::BoardRules() const {
     return board != nullptr ? &board->Rules() : nullptr;
 }
 
-std::unique_ptr<Kivo::Widget> MoltrixApp::CreateMainMenu(bool /*gameOver*/) {
-    return nullptr;
+std::unique_ptr<Kivo::Widget> MoltrixApp::CreateMainMenu(bool gameOver) {
+    const Board* rules = BoardRules();
+    return std::make_unique<MainMenuScreen>(
+        *this, gameOver, rules != nullptr ? FinalStatistics::Of(*rules) : FinalStatistics{});
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmQuitDialog() {

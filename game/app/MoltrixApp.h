@@ -57,12 +57,14 @@ public:
     // Screen flow. Each operation does nothing when the screen it would show cannot be made.
 
     // A board with a new game, unless one exists.
-    void StartNewGame();
+    virtual void StartNewGame();
     // A new board that then takes the saved game's state.
-    void ContinueSavedGame();
+    virtual void ContinueSavedGame();
     // "SAVEGAME.DAT" holds the game type and the board's records; both do nothing without a board.
     void LoadSavedGame();
     void SaveGame();
+    // Whether the main menu offers CONTINUE SAVED GAME; never, while games cannot be saved.
+    [[nodiscard]] virtual bool HasSavedGame() const;
     // The main menu, or with `gameOver` the game-over screen, above everything.
     virtual void ShowMainMenu(bool gameOver);
     // The board's end-of-game sequence is over: the game-over screen, or the main menu after a

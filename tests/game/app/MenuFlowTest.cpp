@@ -1,0 +1,148 @@
+// From the title screen's play link through the main menu into a game, and the game-over screen
+// back to the main menu and out of the program, run headless through the driver and checked on the
+// frames it drew.
+#include "AppDriver.h"
+#include "GameTestSupport.h"
+
+#include "framework/graphics/ImageFile.h"
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/screens/MainMenuScreen.h"
+#include "game/screens/TitleScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+
+using namespace Kivo;
+using namespace Kivo::Testing;
+
+namespace {
+
+// The game, noting when a game was asked for.
+class MenuGame : public GameTesting::HeadlessGame {
+public:
+    void StartNewGame() override {
+        ++gamesStarted;
+        HeadlessGame::StartNewGame();
+    }
+    int gamesStarted = 0;
+};
+
+class MenuFlowTest : public GameTesting::GameFolders {
+protected:
+    MenuFlowTest() { app.stopTick = std::numeric_limits<int>::max(); }
+
+    void StartAndLoad() {
+        ASSERT_TRUE(driver.Start());
+        ASSERT_TRUE(driver.RunUntilLoaded());
+        ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+        driver.RunTicks(2);
+    }
+    MainMenuScreen* Menu() const { return dynamic_cast<MainMenuScreen*>(app.menuScreen.get()); }
+    void RunUntilArrived() {
+        ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.alpha == 255; }, 400));
+        driver.RunTicks(2);
+    }
+    void ClickButton(MenuButton which) {
+        const ButtonWidget* b = Menu()->Button(which);
+        ASSERT_NE(b, nullptr);
+        driver.Click(b->x + b->width / 2, b->y + b->height / 2);
+        driver.RunTicks(2);
+    }
+    // Whether the frame shows the doors' picture at (x, y), as near as the display's conversion of
+    // the photograph allows.
+    static bool ShowsDoors(const Frame& frame, int x, int y, int doorOffset = 0) {
+        static const std::unique_ptr<DecodedImage> doors = ReadImageFile("images\\menudoors");
+        const int doorX = x < 303 - doorOffset ? x + doorOffset : x - doorOffset;
+        const Color want = Color::FromPixel(doors->bits[size_t(y * doors->width + doorX)]);
+        const Color got = frame.ColorAt(x, y);
+        return std::abs(got.red - want.red) <= 4 && std::abs(got.green - want.green) <= 4 &&
+               std::abs(got.blue - want.blue) <= 4;
+    }
+
+    MenuGame app;
+    AppDriver driver{app};
+};
+
+TEST_F(MenuFlowTest, TheDoorsCloseOverTheTitleThePanelDropsAndAButtonStartsAGame) {
+    StartAndLoad();
+    const Frame title = driver.Capture();
+    const HyperlinkWidget& link = *app.titleScreen->playLink;
+    driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr; }, 5));
+
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.doorOffset < 150; }, 47));
+    driver.RunTicks(1);
+    const Frame closing = driver.Capture("menu-doors-closing.png");
+    EXPECT_EQ(closing.ColorAt(320, 240), title.ColorAt(320, 240)) << "the title shows between the doors";
+    EXPECT_TRUE(ShowsDoors(closing, 10, 240, Menu()->stage.doorOffset));
+
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.doorsClosedOnce; }, 47));
+    driver.RunTicks(1);
+    const Frame closed = driver.Capture("menu-doors-closed.png");
+    EXPECT_EQ(app.titleScreen, nullptr);
+    for (const Point p : {Point(10, 240), Point(302, 240), Point(303, 240), Point(630, 470)}) {
+        EXPECT_TRUE(ShowsDoors(closed, p.x, p.y)) << p.x << ", " << p.y;
+    }
+
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.PanelY() > -200; }, 200));
+    driver.RunTicks(1);
+    (void)driver.Capture("menu-panel-dropping.png");
+    RunUntilArrived();
+    const Frame menu = driver.Capture("menu.png");
+    EXPECT_FALSE(ShowsDoors(menu, 320, 30)) << "the panel hangs over the doors";
+    EXPECT_TRUE(ShowsDoors(menu, 20, 240));
+
+    // An idle menu draws nothing until the mouse comes over a button.
+    const int draws = app.drawCount;
+    driver.RunTicks(50);
+    EXPECT_EQ(app.drawCount, draws);
+    driver.MoveMouse(300, 128);
+    driver.RunTicks(2);
+    const Frame hovered = driver.Capture("menu-hover-strategy.png");
+    EXPECT_GT(hovered.ColorAt(300, 128).red, menu.ColorAt(300, 128).red + 40);
+    EXPECT_EQ(hovered.ColorAt(300, 230), menu.ColorAt(300, 230)) << "ACTION stays as it was";
+
+    ClickButton(MenuButton::StrategyExpert);
+    EXPECT_EQ(app.gamesStarted, 1);
+    EXPECT_EQ(app.gameType, 0);
+    EXPECT_EQ(app.expertMode, 1);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 200));
+    (void)driver.Capture("menu-doors-open.png");
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+TEST_F(MenuFlowTest, TheGameOverScreenTurnsIntoTheMainMenuAndQuitEndsTheRun) {
+    StartAndLoad();
+    app.highScores[0].InsertScore(31000, "Curie");
+    auto screen = std::make_unique<MainMenuScreen>(app, true,
+                                                   FinalStatistics{.score = 23450,
+                                                                   .levelReached = 9,
+                                                                   .gameTime = 7300,
+                                                                   .atomsCollected = 412,
+                                                                   .moleculesMade = 97,
+                                                                   .biggestCombo = 5,
+                                                                   .bonusMolecules = 4,
+                                                                   .bonusUpgrades = 1});
+    screen->SetBounds(0, 0, 640, 480);
+    app.menuScreen = std::move(screen);
+    app.widgetManager->AddWidget(app.menuScreen.get());
+    app.widgetManager->BringToFront(app.menuScreen.get());
+    RunUntilArrived();
+    const Frame gameOver = driver.Capture("game-over.png");
+
+    ClickButton(MenuButton::MainMenu);
+    ASSERT_TRUE(driver.RunUntil([this] { return !Menu()->switchingToMenu; }, 200));
+    RunUntilArrived();
+    const Frame menu = driver.Capture("game-over-then-menu.png");
+
+    ClickButton(MenuButton::Quit);
+    EXPECT_TRUE(app.isShutDown);
+    EXPECT_FALSE(app.RunPass());
+    EXPECT_EQ(app.gamesStarted, 0);
+}
+
+} // namespace
