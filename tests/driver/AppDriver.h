@@ -122,6 +122,8 @@ public:
     [[nodiscard]] bool RunUntilLoaded(int tickLimit = 6000);
     // The topmost widget of type W in the widget manager's list, or none.
     template <class W> [[nodiscard]] W* FindWidget() const;
+    // Steps until a widget of type W is in the list; none when the tick limit passed first.
+    template <class W> [[nodiscard]] W* RunUntilWidget(int tickLimit);
 
     // Plays the input when the tick comes (inputs of one tick keep their order); a tick already
     // passed means the next step.
@@ -183,6 +185,10 @@ template <class W> W* AppDriver::FindWidget() const {
         }
     }
     return nullptr;
+}
+
+template <class W> W* AppDriver::RunUntilWidget(int tickLimit) {
+    return RunUntil([this] { return FindWidget<W>() != nullptr; }, tickLimit) ? FindWidget<W>() : nullptr;
 }
 
 } // namespace Kivo::Testing

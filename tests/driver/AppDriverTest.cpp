@@ -105,6 +105,25 @@ TEST_F(AppDriverTest, EveryTickIsOneUpdateOfTheApplication) {
     EXPECT_EQ(driver.Now(), now + 2500);
 }
 
+TEST_F(AppDriverTest, RunsUntilAWidgetOfTheKindIsShown) {
+    StartLoaded();
+    struct Later : Widget {};
+    struct Never : Widget {};
+    Later later;
+    const int shownAt = driver.Tick() + 7;
+    probe.onUpdate = [&] {
+        if (driver.Tick() == shownAt) {
+            app.widgetManager->AddWidget(&later);
+        }
+    };
+    EXPECT_EQ(driver.RunUntilWidget<Later>(20), &later);
+    EXPECT_EQ(driver.Tick(), shownAt);
+    const int before = driver.Tick();
+    EXPECT_EQ(driver.RunUntilWidget<Never>(20), nullptr);
+    EXPECT_EQ(driver.Tick(), before + 20);
+    app.widgetManager->RemoveWidget(&later);
+}
+
 TEST_F(AppDriverTest, ScriptedMouseInputArrivesAtItsTickThroughTheWindowPath) {
     StartLoaded();
     const int start = driver.Tick();
