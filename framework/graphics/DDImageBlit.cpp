@@ -313,7 +313,7 @@ int BlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, i
 
 int BlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, int rowEnd) {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256), redBlue = _mm_set1_epi32(0xFF00FF),
-                  low = _mm_set1_epi32(0xFF);
+                  green = _mm_set1_epi32(0xFF00);
     for (; i < end && i + 4 <= rowEnd; i += 4) {
         const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
@@ -321,9 +321,10 @@ int BlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, 
         const __m128i inv32 = _mm_sub_epi32(full, alpha);
         const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
         // Red and blue in the two 16-bit halves of each pixel, green alone: floor(c * inv / 256)
-        // each, which is ((d & M) * inv >> 8) & M for byte-aligned masks.
+        // each, which is ((d & M) * inv >> 8) & M for byte-aligned masks. Green sits 8 bits up, so
+        // the high half of its product is that already.
         const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dv, redBlue), inv), 8);
-        const __m128i g = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 8), inv), 8), low);
+        const __m128i g = _mm_mulhi_epu16(_mm_and_si128(dv, green), inv);
         const __m128i blended = _mm_add_epi32(nv, _mm_add_epi32(rb, _mm_slli_epi32(g, 8)));
         const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
@@ -476,7 +477,7 @@ inline typename F::Pixel TintedPixel(const F& f, uint32_t n, uint32_t d, const T
 struct TintLanes {
     __m128i kr, kg, kb; // one factor in every lane
     __m128i k;          // the factors in the lanes of 8-8-8 channels: blue, green, red, unused
-    __m128i ta, opaqueTint, opaqueInv;
+    __m128i ta, opaqueInv;
     bool opaque; // tint alpha 255: opaque pixels replace the destination
 
     explicit TintLanes(const TintFactors& tf)
@@ -484,17 +485,20 @@ struct TintLanes {
           kb(_mm_set1_epi16(short(tf.k[2]))),
           k(_mm_set_epi16(0, short(tf.k[0]), short(tf.k[1]), short(tf.k[2]), 0, short(tf.k[0]),
                           short(tf.k[1]), short(tf.k[2]))),
-          ta(_mm_set1_epi16(short(tf.ta))),
-          opaqueTint(tf.ta == 255 ? _mm_set1_epi16(-1) : _mm_setzero_si128()),
-          opaqueInv(_mm_set1_epi16(short(tf.ta == 255 ? 0 : 256 - tf.ta))), opaque(tf.ta == 255) {}
+          ta(_mm_set1_epi16(short(tf.ta))), opaqueInv(_mm_set1_epi16(short(tf.ta == 255 ? 0 : 256 - tf.ta))),
+          opaque(tf.ta == 255) {}
 };
 
-inline __m128i TintInverse(__m128i alpha, const TintLanes& t) {
+// Under an opaque tint floor(a * 255 / 255) is a itself.
+template <bool opaqueTint> inline __m128i TintInverse(__m128i alpha, const TintLanes& t) {
+    if constexpr (opaqueTint) {
+        const __m128i opaque = _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255));
+        return _mm_andnot_si128(opaque, _mm_sub_epi16(_mm_set1_epi16(256), alpha));
+    }
     const __m128i p = _mm_mullo_epi16(alpha, t.ta);
     const __m128i q =
         _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), _mm_set1_epi16(1)), 8);
-    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), q);
-    return _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255)), t.opaqueTint), inv);
+    return _mm_sub_epi16(_mm_set1_epi16(256), q);
 }
 
 // 5-6-5: with the channel c in place, ((c << s) * k + round + ...) >> 8 & M reduces to these sums of
@@ -518,12 +522,14 @@ template <bool blend> inline __m128i Tint565(__m128i nv, __m128i dv, __m128i inv
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
+template <bool opaqueTint>
 int TintBlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, int rowEnd,
                     const TintLanes& t) {
     for (; i < end && i + 8 <= rowEnd; i += 8) {
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
-        const __m128i inv = TintInverse(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
+        const __m128i inv =
+            TintInverse<opaqueTint>(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<true>(Narrow8(n + i), dv, inv, t));
     }
@@ -546,6 +552,7 @@ int TintOpaqueGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int e
 
 // 8-8-8: channels as 16-bit lanes, (n * k + d * inv) >> 8 each; the unused byte is cleared as the
 // plain loop does, and alpha-0 pixels keep the destination whole.
+template <bool opaqueTint>
 int TintBlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, int rowEnd,
                     const TintLanes& t) {
     const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF), low = _mm_set1_epi32(0xFFFF);
@@ -553,7 +560,7 @@ int TintBlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int e
         const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i alpha = _mm_srli_epi32(nv, 24);
-        const __m128i inv32 = _mm_and_si128(TintInverse(alpha, t), low);
+        const __m128i inv32 = _mm_and_si128(TintInverse<opaqueTint>(alpha, t), low);
         const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
         const __m128i invLo = _mm_unpacklo_epi32(inv, inv), invHi = _mm_unpackhi_epi32(inv, inv);
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(nv, zero), t.k),
@@ -617,7 +624,8 @@ void BlitAlphaTinted(const F& f, const Target& t, int x, int y, const BlitSource
                     if (a == 255) {
                         k = TintOpaqueGroups(f, n, d, k, i + run, lanes);
                     }
-                    k = TintBlendGroups(f, n, d, k, i + run, sr.width, lanes);
+                    k = lanes.opaque ? TintBlendGroups<true>(f, n, d, k, i + run, sr.width, lanes)
+                                     : TintBlendGroups<false>(f, n, d, k, i + run, sr.width, lanes);
                 }
 #endif
                 for (; k < i + run; ++k) {
@@ -798,7 +806,9 @@ public:
             if (additive) {
                 i = white ? AddGroups(f, n, d, w) : AddTintedGroups(f, n, d, w, lanes);
             } else {
-                i = white ? BlendGroups(f, n, d, 0, w, w) : TintBlendGroups(f, n, d, 0, w, w, lanes);
+                i = white          ? BlendGroups(f, n, d, 0, w, w)
+                    : lanes.opaque ? TintBlendGroups<true>(f, n, d, 0, w, w, lanes)
+                                   : TintBlendGroups<false>(f, n, d, 0, w, w, lanes);
             }
         }
 #endif
