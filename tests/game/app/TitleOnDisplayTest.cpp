@@ -238,6 +238,18 @@ int CountMismatches(const Kivo::DecodedImage& frame, const WindowPixels& window)
     return mismatches;
 }
 
+// The play link's yellow letters, in the rows above the status line (also yellow) that it replaces.
+bool ShowsPlayLink(const Kivo::DecodedImage& frame) {
+    int yellow = 0;
+    for (int y = 433; y < 445; ++y) {
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
+            const Kivo::Color c = Kivo::Color::FromPixel(frame.bits[size_t(y) * FRAME_WIDTH + size_t(x)]);
+            yellow += c.red > 200 && c.green > 200 && c.blue < 60 ? 1 : 0;
+        }
+    }
+    return yellow > 50;
+}
+
 TEST(TitleOnDisplay, TheWindowShowsTheFrameTheGameDrew) {
     if (!DisplayWanted()) {
         GTEST_SKIP() << "needs a display server (run under Xvfb)";
@@ -254,14 +266,12 @@ TEST(TitleOnDisplay, TheWindowShowsTheFrameTheGameDrew) {
     ASSERT_NE(display, nullptr);
     Window window = FindWindow(display, DefaultRootWindow(display), "Moltrix");
     ASSERT_NE(window, 0u);
-    // The link is offered within four ticks of the end of loading.
-    std::this_thread::sleep_for(500ms);
 
     // The logo's colours move every fifth of a second: keep the screenshot only when the window
-    // showed the same frame just before and just after it was taken.
+    // showed the same frame just before and just after it was taken, and the title offers its link.
     const fs::path screenshots = home / "screenshots";
     bool compared = false;
-    for (int attempt = 0; attempt < 20 && !compared; ++attempt) {
+    for (int attempt = 0; attempt < 50 && !compared; ++attempt) {
         const std::optional<WindowPixels> before = Grab(display, window);
         ASSERT_TRUE(before.has_value());
         SendKey(display, window, XK_F12);
@@ -274,23 +284,14 @@ TEST(TitleOnDisplay, TheWindowShowsTheFrameTheGameDrew) {
         ASSERT_EQ(frame->width, FRAME_WIDTH);
         ASSERT_EQ(frame->height, FRAME_HEIGHT);
         fs::remove(*shot);
-        if (*before != *after) {
-            continue;
+        if (*before == *after && ShowsPlayLink(*frame)) {
+            compared = true;
+            EXPECT_EQ(CountMismatches(*frame, *before), 0);
+        } else {
+            std::this_thread::sleep_for(100ms);
         }
-        compared = true;
-        EXPECT_EQ(CountMismatches(*frame, *before), 0);
-        // The ready title: the play link's yellow text on its dark box.
-        int yellow = 0;
-        for (int y = 428; y < 462; ++y) {
-            for (int x = 0; x < FRAME_WIDTH; ++x) {
-                const Kivo::Color c =
-                    Kivo::Color::FromPixel(frame->bits[size_t(y) * FRAME_WIDTH + size_t(x)]);
-                yellow += c.red > 200 && c.green > 200 && c.blue < 60 ? 1 : 0;
-            }
-        }
-        EXPECT_GT(yellow, 50);
     }
-    EXPECT_TRUE(compared) << "the window never held still around a screenshot";
+    EXPECT_TRUE(compared) << "no screenshot of the offered link with the window holding still around it";
     XCloseDisplay(display);
     const int status = game.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game.Errors();
