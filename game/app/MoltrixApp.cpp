@@ -11,7 +11,11 @@
 #include "game/board/Board.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/PlayFieldWidget.h"
+#include "game/screens/ConfirmNewGameDialog.h"
+#include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/MainMenuScreen.h"
+#include "game/screens/MonitorDialog.h"
+#include "game/screens/SaveFailedDialog.h"
 #include "game/screens/TitleScreen.h"
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -104,6 +109,7 @@ MoltrixApp::~MoltrixApp() {
     Shutdown();
     // The loading thread fills the pool until it ends.
     WaitForLoadingThread();
+    CloseOpenDialogs();
     for (Kivo::Widget* screen : {static_cast<Kivo::Widget*>(titleScreen.get()), menuScreen.get(),
                                  static_cast<Kivo::Widget*>(board.get())}) {
         if (screen != nullptr && widgetManager != nullptr) {
@@ -114,6 +120,23 @@ MoltrixApp::~MoltrixApp() {
     menuScreen.reset();
     board.reset();
     customCursorImages = {};
+}
+
+void MoltrixApp::CloseOpenDialogs() {
+    if (widgetManager == nullptr) {
+        return;
+    }
+    std::vector<Kivo::Widget*> open;
+    for (Kivo::Widget* w : widgetManager->widgets) {
+        if (dynamic_cast<MonitorDialog*>(w) != nullptr) {
+            open.push_back(w);
+        }
+    }
+    for (Kivo::Widget* w : open) {
+        widgetManager->RemoveWidget(w);
+        DeleteWidgetLater(w);
+    }
+    DeleteDeferredWidgets();
 }
 
 void MoltrixApp::BuildTrigonometryTable() {
@@ -313,7 +336,13 @@ bool MoltrixApp::HasSavedGame() const {
     return false;
 }
 
-void MoltrixApp::SaveGame() {}
+Kivo::FileResult MoltrixApp::SaveGame() {
+    return {.ok = false, .error = "this version cannot save games yet."};
+}
+
+void MoltrixApp::ShowSaveFailed(const std::string& reason) {
+    OpenDialog(std::make_unique<SaveFailedDialog>(*this, reason));
+}
 
 void MoltrixApp::ShowMainMenu(bool gameOver) {
     std::unique_ptr<Kivo::Widget> screen = CreateMainMenu(gameOver);
@@ -426,11 +455,11 @@ std::unique_ptr<Kivo::Widget> MoltrixApp::CreateMainMenu(bool gameOver) {
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmQuitDialog() {
-    return nullptr;
+    return std::make_unique<ConfirmQuitDialog>(*this);
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmNewGameDialog() {
-    return nullptr;
+    return std::make_unique<ConfirmNewGameDialog>(*this);
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateOptionsDialog() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/KivoApp.h"
+#include "framework/core/FileSystem.h"
 #include "game/app/AtomImages.h"
 #include "game/app/GameResources.h"
 #include "game/app/ImagePool.h"
@@ -62,7 +63,11 @@ public:
     virtual void ContinueSavedGame();
     // "SAVEGAME.DAT" holds the game type and the board's records; both do nothing without a board.
     void LoadSavedGame();
-    void SaveGame();
+    // Fails, saying why in words for the player, when the game could not be saved; the saved game
+    // that was there before is then left as it was.
+    [[nodiscard]] virtual Kivo::FileResult SaveGame();
+    // Tells the player why the game could not be saved, then goes on to the main menu.
+    void ShowSaveFailed(const std::string& reason);
     // Whether the main menu offers CONTINUE SAVED GAME; never, while games cannot be saved.
     [[nodiscard]] virtual bool HasSavedGame() const;
     // The main menu, or with `gameOver` the game-over screen, above everything.
@@ -166,6 +171,8 @@ protected:
 
 private:
     void BuildTrigonometryTable();
+    // The dialogs still on screen go with the application, without acting on a choice made in them.
+    void CloseOpenDialogs();
     void LoadCursors();
     void SetIconFromImage();
 

@@ -1,0 +1,221 @@
+// The dialogs over a running game, opened from the board's buttons and closed from their own, run
+// headless through the driver: the pause they hold, the board's ticks, and what each choice leads to.
+#include "AppDriver.h"
+#include "GameTestSupport.h"
+
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/board/BoardLayout.h"
+#include "game/board/BoardWidget.h"
+#include "game/board/PlayField.h"
+#include "game/board/PlayFieldWidget.h"
+#include "game/screens/ConfirmNewGameDialog.h"
+#include "game/screens/ConfirmQuitDialog.h"
+#include "game/screens/MonitorDialog.h"
+#include "game/screens/SaveFailedDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+using namespace Kivo;
+using namespace Kivo::Testing;
+
+namespace {
+
+// The game, with a save that does what the test asks and counts its calls.
+class DialogGame : public GameTesting::HeadlessGame {
+public:
+    FileResult SaveGame() override {
+        ++saves;
+        return saveResult;
+    }
+    int saves = 0;
+    FileResult saveResult{.ok = true, .error = {}};
+};
+
+class DialogFlowTest : public GameTesting::GameFolders {
+protected:
+    DialogFlowTest() { app.stopTick = std::numeric_limits<int>::max(); }
+
+    // A game whose first level has started, so its tick counts run.
+    void StartGame() {
+        ASSERT_TRUE(driver.Start());
+        ASSERT_TRUE(driver.RunUntilLoaded());
+        app.StartNewGame();
+        ASSERT_NE(app.board, nullptr);
+        ASSERT_TRUE(driver.RunUntil([this] { return LevelTicks() > 0; }, 400));
+    }
+    int LevelTicks() const { return app.board->Rules().Field().levelStats.ticks; }
+
+    template <class D> D* Dialog() const { return driver.FindWidget<D>(); }
+
+    // Runs until the dialog of type D has slid fully into view.
+    template <class D> D* RunUntilArrived() {
+        EXPECT_TRUE(driver.RunUntil([this] { return Dialog<D>() != nullptr && Dialog<D>()->Arrived(); }, 40));
+        driver.RunTicks(1);
+        return Dialog<D>();
+    }
+    // Runs until no dialog of type D is left, deleted included.
+    template <class D> bool RunUntilGone() {
+        return driver.RunUntil([this] { return Dialog<D>() == nullptr; }, 40);
+    }
+    void ClickAt(const Rect& r) {
+        driver.Click(r.x + r.width / 2, r.y + r.height / 2);
+        driver.RunTicks(2);
+    }
+    void ClickButton(const ButtonWidget& b) { ClickAt({b.x, b.y, b.width, b.height}); }
+    static const ButtonWidget& ButtonOf(const MonitorDialog& dialog, int id) {
+        for (Widget* w : dialog.manager->widgets) {
+            if (auto* b = dynamic_cast<ButtonWidget*>(w);
+                b != nullptr && b->listener == static_cast<const ButtonListener*>(&dialog) && b->id == id) {
+                return *b;
+            }
+        }
+        throw std::runtime_error("no button " + std::to_string(id));
+    }
+
+    DialogGame app;
+    AppDriver driver{app};
+};
+
+TEST_F(DialogFlowTest, TheQuitDialogSlidesInPausesTheBoardAndReturnsToTheGame) {
+    StartGame();
+    ClickAt(MENU_BUTTON_BOUNDS);
+    auto* dialog = Dialog<ConfirmQuitDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(app.confirmQuit, dialog);
+    EXPECT_EQ(app.pausingDialogCount, 1);
+    EXPECT_EQ(app.widgetManager->modalWidget, dialog);
+    EXPECT_LT(dialog->y, 0);
+
+    // Down from above the screen at 20 pixels a tick, stopping exactly at 0.
+    EXPECT_EQ((dialog->y + dialog->height) % 20, 0) << dialog->y;
+    while (dialog->y < 0) {
+        const int before = dialog->y;
+        driver.RunTicks(1);
+        EXPECT_EQ(dialog->y, std::min(before + 20, 0));
+    }
+    EXPECT_EQ(dialog->x, 180);
+    EXPECT_EQ(dialog->height, 410);
+    const int ticks = LevelTicks();
+    driver.RunTicks(30);
+    EXPECT_EQ(LevelTicks(), ticks) << "the board stands still under the dialog";
+    (void)driver.Capture("confirm-quit.png");
+
+    // The board's buttons are cut off below the modal dialog.
+    ClickAt(MENU_BUTTON_BOUNDS);
+    EXPECT_EQ(Dialog<ConfirmQuitDialog>(), dialog);
+
+    ClickButton(ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::Return)));
+    EXPECT_TRUE(dialog->Closing());
+    ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+    EXPECT_EQ(app.confirmQuit, nullptr);
+    EXPECT_EQ(app.pausingDialogCount, 0);
+    EXPECT_EQ(app.widgetManager->modalWidget, nullptr);
+    EXPECT_EQ(app.widgetManager->focusWidget, &app.board->FieldWidget());
+    driver.RunTicks(1); // the pause ends as the dialog is deleted, after the frame it left in
+    const int resumed = LevelTicks();
+    driver.RunTicks(10);
+    EXPECT_EQ(LevelTicks(), resumed + 10);
+    EXPECT_EQ(app.saves, 0);
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+}
+
+TEST_F(DialogFlowTest, QuittingOpensTheMainMenuOnlyOnceTheDialogHasGoneAndSavesOnlyWhenAsked) {
+    struct Case {
+        const char* what;
+        ConfirmQuitDialog::Choice choice;
+        int saves;
+    };
+    for (const Case c : {Case{"quit without saving", ConfirmQuitDialog::Choice::Quit, 0},
+                         Case{"save and quit", ConfirmQuitDialog::Choice::SaveAndQuit, 1}}) {
+        SCOPED_TRACE(c.what);
+        if (app.board == nullptr) {
+            StartGame();
+        }
+        app.saves = 0;
+        app.mainMenuRequests.clear();
+        app.ShowConfirmQuit();
+        auto* dialog = RunUntilArrived<ConfirmQuitDialog>();
+        ASSERT_NE(dialog, nullptr);
+        ClickButton(ButtonOf(*dialog, int(c.choice)));
+        EXPECT_EQ(app.saves, c.saves) << "saved at once, before the dialog has gone";
+        EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+        // A second click while it slides away changes nothing.
+        driver.Click(dialog->x + 200, dialog->y + 283);
+        driver.RunTicks(1);
+        ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+        EXPECT_EQ(app.saves, c.saves);
+        EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{false});
+        EXPECT_EQ(app.pausingDialogCount, 0);
+        EXPECT_EQ(Dialog<SaveFailedDialog>(), nullptr);
+    }
+}
+
+TEST_F(DialogFlowTest, AFailedSaveIsToldWithItsReasonBeforeTheMainMenu) {
+    StartGame();
+    app.saveResult = {.ok = false, .error = "the disk is full."};
+    app.ShowConfirmQuit();
+    auto* quit = RunUntilArrived<ConfirmQuitDialog>();
+    ClickButton(ButtonOf(*quit, int(ConfirmQuitDialog::Choice::SaveAndQuit)));
+    ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+
+    auto* failed = RunUntilArrived<SaveFailedDialog>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->reason, "the disk is full.");
+    EXPECT_EQ(app.pausingDialogCount, 1);
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+    (void)driver.Capture("save-failed.png");
+
+    ClickButton(ButtonOf(*failed, SaveFailedDialog::OK_ID));
+    ASSERT_TRUE(RunUntilGone<SaveFailedDialog>());
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{false});
+    EXPECT_EQ(app.pausingDialogCount, 0);
+}
+
+TEST_F(DialogFlowTest, TheNewGameDialogLeavesTheBoardRunningAndYesEndsTheGameWithoutTheGameOverScreen) {
+    StartGame();
+    app.ShowConfirmNewGame();
+    auto* dialog = RunUntilArrived<ConfirmNewGameDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(app.confirmNewGame, dialog);
+    EXPECT_EQ(app.pausingDialogCount, 0);
+    const int ticks = LevelTicks();
+    driver.RunTicks(10);
+    EXPECT_EQ(LevelTicks(), ticks + 10) << "the board goes on under this dialog";
+    (void)driver.Capture("confirm-new-game.png");
+
+    ClickButton(ButtonOf(*dialog, int(ConfirmNewGameDialog::Choice::Yes)));
+    EXPECT_TRUE(app.newGameRequested);
+    ASSERT_TRUE(RunUntilGone<ConfirmNewGameDialog>());
+    EXPECT_EQ(app.confirmNewGame, nullptr);
+    ASSERT_TRUE(driver.RunUntil([this] { return !app.mainMenuRequests.empty(); }, 2000));
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{false}) << "the main menu, not the game-over screen";
+}
+
+TEST_F(DialogFlowTest, NoInTheNewGameDialogLetsTheGamePlayOn) {
+    StartGame();
+    app.ShowConfirmNewGame();
+    auto* dialog = RunUntilArrived<ConfirmNewGameDialog>();
+    ClickButton(ButtonOf(*dialog, int(ConfirmNewGameDialog::Choice::No)));
+    ASSERT_TRUE(RunUntilGone<ConfirmNewGameDialog>());
+    EXPECT_FALSE(app.newGameRequested);
+    EXPECT_FALSE(app.board->Rules().Field().gameOver);
+    driver.RunTicks(300);
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+}
+
+TEST_F(DialogFlowTest, ADialogStillOpenWhenTheGameEndsGoesWithoutActing) {
+    StartGame();
+    app.ShowConfirmQuit();
+    auto* dialog = RunUntilArrived<ConfirmQuitDialog>();
+    ClickButton(ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::Quit)));
+    app.Shutdown();
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+}
+
+} // namespace
