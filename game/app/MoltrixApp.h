@@ -82,9 +82,10 @@ public:
     // Ends the running game for a new one; nothing without a game in progress or when it is
     // already ending.
     void RequestEndGame();
-    void ShowConfirmQuit();
+    // The board's side buttons: the quit confirmation and the options dialog over the game.
+    virtual void ShowConfirmQuit();
     void ShowConfirmNewGame();
-    void ShowOptions();
+    virtual void ShowOptions();
     // The menu's doors have closed: the title screen and the board go (deleted after this frame).
     void RemoveTitleAndBoard();
     // The menu's doors have opened over the board: the menu goes (deleted after this frame).

@@ -238,6 +238,9 @@ void Board::UpdateBombAndTint() {
 
 void Board::UpdateIce() {
     if (powers.iceTurns >= 1) {
+        if (powers.iceGlow < ICE_GLOW_MAX && ++powers.iceGlow == ICE_GLOW_FREEZE) {
+            host.PlaySound(Sound::Freeze);
+        }
         effects->UpdateIce();
     } else {
         powers.iceGlow = std::max(0, powers.iceGlow - 1);

@@ -40,6 +40,11 @@ constexpr float BOMB_DISPLAY_OPEN = 24;  // the cap is fully open
 constexpr int BOMB_FIRST_DELAY = 75;     // ticks from the click to the first blast
 constexpr int BOMB_STEP_DELAY = 10;      // ticks between blasts
 
+// The frost over the grid while ice is on: it brightens by 1 per tick to its full strength and
+// the freeze sounds as it passes the middle.
+constexpr int ICE_GLOW_MAX = 155;
+constexpr int ICE_GLOW_FREEZE = 128;
+
 // The game screen's state and per-tick bookkeeping: the play field, the meter and level flow,
 // score, geiger counter, atomic bomb and the powers' turn counters. Drawing, sounds, the mascot and
 // the bonus window are reached through the hook interfaces, which ignore requests until set.
@@ -136,7 +141,7 @@ public:
     // its tick). Drawing reads iceGlow and etherGlow.
     struct Powers {
         int iceTurns = 0;    // turns of ice left; arrivals and replication stop while 1 or more
-        int iceGlow = 0;     // the ice overlay, 0..155
+        int iceGlow = 0;     // the ice overlay, 0..ICE_GLOW_MAX
         int etherTurns = 0;  // turns of ether left
         int etherGlow = 255; // rises back to 255 after ether
     };

@@ -100,9 +100,25 @@ void BoardWidget::UpdateMascot() {
     mascot->Update();
 }
 
-void BoardWidget::UpdateIce() {}
+// The ice colour walks outwards through the swirls of the funnel, one every ICE_CYCLE_TICKS.
+void BoardWidget::UpdateIce() {
+    if (--iceCycleTimer >= 0 && vortex.iceCursor != nullptr) {
+        return;
+    }
+    iceCycleTimer = ICE_CYCLE_TICKS;
+    const auto& swirls = vortex.swirls;
+    auto at = std::find_if(swirls.begin(), swirls.end(),
+                           [this](const auto& s) { return s.get() == vortex.iceCursor; });
+    if (at != swirls.end()) {
+        ++at;
+    }
+    vortex.iceCursor = at != swirls.end() ? at->get() : swirls.empty() ? nullptr : swirls.front().get();
+}
 
-void BoardWidget::EndIce() {}
+void BoardWidget::EndIce() {
+    vortex.iceCursor = nullptr;
+    iceCycleTimer = 0;
+}
 
 void BoardWidget::UpdateEther() {}
 

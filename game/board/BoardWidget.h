@@ -23,6 +23,9 @@ class ButtonWidget;
 class Graphics;
 } // namespace Kivo
 
+// Ticks the ice colour stays on one swirl of the vortex.
+constexpr int ICE_CYCLE_TICKS = 10;
+
 // The ids of the board's three buttons.
 enum class BoardButton { Menu = 0, Bomb = 1, Options = 2 };
 
@@ -69,6 +72,7 @@ public:
     std::string tooltipText;               // the mouse tooltip; empty for none
     Kivo::Point mouse;                     // the last mouse position over the board
     int atomTooltipAlpha = 0;              // the hovered atom's tooltip, rising by 3 to 255
+    int iceCycleTimer = 0;                 // ticks until the ice colour moves to the next swirl
 
     // The board's screen pieces: the buttons and the play field's input.
     std::unique_ptr<PlayFieldWidget> fieldWidget;

@@ -26,7 +26,10 @@ namespace {
 class BoardGame : public GameTesting::HeadlessGame {
 public:
     void ShowHint(int hintId) override { hints.push_back(hintId); }
+    void ShowConfirmQuit() override { dialogs.push_back("confirm quit"); }
+    void ShowOptions() override { dialogs.push_back("options"); }
     std::vector<int> hints;
+    std::vector<std::string> dialogs;
 };
 
 class BoardWidgetTest : public ::testing::Test {
@@ -54,6 +57,9 @@ protected:
         manager->RemoveWidget(widget);
         game->board.reset();
         game->hints.clear();
+        game->dialogs.clear();
+        game->mainMenuRequests.clear();
+        game->newGameRequested = false;
         game->pausingDialogCount = 0;
     }
     void Tick(int count) {
@@ -90,6 +96,11 @@ protected:
     }
     // Runs until the level has started (its start atoms are placed).
     void StartLevel() { Tick(101); }
+    void Click(int x, int y) {
+        manager->MouseMove(x, y);
+        manager->MouseDown(x, y, 1);
+        manager->MouseUp(x, y, 1);
+    }
     void Press(int x, int y) {
         manager->MouseMove(x, y);
         manager->MouseDown(x, y, 1);
@@ -343,6 +354,74 @@ TEST_F(BoardWidgetTest, ASelectedAtomShowsItsRouteToTheHoveredCell) {
     EXPECT_GT(Differences(*without, *with, {from.x + 30, rowY - 2, to.x - from.x - 60, 5}), 20);
     EXPECT_EQ(Differences(*without, *with, {FIELD_X, FIELD_Y + 3 * CELL_SIZE, FIELD_WIDTH, 4 * CELL_SIZE}),
               0);
+}
+
+TEST_F(BoardWidgetTest, TheSideButtonsOpenTheirDialogsAndTheBombButtonFiresOnceReady) {
+    StartLevel();
+    Click(22 + 50, 448 + 16);
+    Click(22 + 50, 254 + 16);
+    EXPECT_EQ(game->dialogs, (std::vector<std::string>{"confirm quit", "options"}));
+
+    Board& rules = widget->Rules();
+    Click(356 + 34, 427 + 23);
+    EXPECT_FALSE(rules.bomb.firing) << "not charged";
+    Place(0, 0, 0);
+    rules.AddBombCharge(BOMB_CHARGE_MAX);
+    Tick(2);
+    EXPECT_FALSE(widget->bombButton->isDisabled);
+    Click(356 + 34, 427 + 23);
+    EXPECT_TRUE(rules.bomb.firing);
+}
+
+TEST_F(BoardWidgetTest, TheEndOfAGameShowsTheGameOverScreenOrTheMenuForARequestedNewGame) {
+    struct Case {
+        const char* what;
+        bool newGame;
+        int ticks; // from the end's start to the screen
+        std::vector<bool> menus;
+    } cases[] = {{"grid full", false, GAME_OVER_END_TICK, {true}},
+                 {"new game asked for", true, GAME_OVER_END_TICK - GAME_OVER_ABANDON_TICK, {false}}};
+    for (const Case& c : cases) {
+        widget->NewGame();
+        game->mainMenuRequests.clear();
+        StartLevel();
+        if (c.newGame) {
+            game->RequestEndGame();
+        } else {
+            widget->Rules().Field().EndGame(0);
+        }
+        Tick(c.ticks - 1);
+        EXPECT_TRUE(game->mainMenuRequests.empty()) << c.what;
+        Tick(2);
+        EXPECT_EQ(game->mainMenuRequests, c.menus) << c.what;
+    }
+}
+
+TEST_F(BoardWidgetTest, WithoutALevelCompleteScreenTheNextLevelFollows) {
+    StartLevel();
+    Board& rules = widget->Rules();
+    rules.progress.Add(rules.progress.capacity + 1, 0);
+    ASSERT_TRUE(rules.progress.complete);
+    Tick(COMPLETE_RESTART_TICK + 2);
+    EXPECT_EQ(rules.progress.level, 2);
+    EXPECT_EQ(rules.flow.levelShown, 2);
+    EXPECT_FALSE(rules.progress.complete);
+}
+
+TEST_F(BoardWidgetTest, IceFrostsTheGridAndWalksItsColourThroughTheVortexUntilItThaws) {
+    StartLevel();
+    Board& rules = widget->Rules();
+    rules.StartFreeze(3);
+    Tick(200);
+    EXPECT_EQ(rules.powers.iceGlow, ICE_GLOW_MAX);
+    EXPECT_NE(widget->vortex.iceCursor, nullptr);
+    Render("board-ice");
+    rules.CountDownPowers();
+    rules.CountDownPowers();
+    rules.CountDownPowers();
+    Tick(10);
+    EXPECT_EQ(rules.powers.iceGlow, ICE_GLOW_MAX - 10);
+    EXPECT_EQ(widget->vortex.iceCursor, nullptr);
 }
 
 } // namespace
