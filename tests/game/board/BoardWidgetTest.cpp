@@ -54,13 +54,22 @@ protected:
         manager = game->widgetManager.get();
     }
     void TearDown() override {
-        manager->RemoveWidget(widget);
-        game->board.reset();
+        CloseMenu();
+        if (game->board != nullptr) {
+            manager->RemoveWidget(game->board.get());
+            game->board.reset();
+        }
         game->hints.clear();
         game->dialogs.clear();
         game->mainMenuRequests.clear();
         game->newGameRequested = false;
         game->pausingDialogCount = 0;
+    }
+    void CloseMenu() {
+        if (game->menuScreen != nullptr) {
+            manager->RemoveWidget(game->menuScreen.get());
+            game->menuScreen.reset();
+        }
     }
     void Tick(int count) {
         for (int i = 0; i < count; ++i) {
@@ -382,6 +391,9 @@ TEST_F(BoardWidgetTest, TheEndOfAGameShowsTheGameOverScreenOrTheMenuForARequeste
     } cases[] = {{"grid full", false, GAME_OVER_END_TICK, {true}},
                  {"new game asked for", true, GAME_OVER_END_TICK - GAME_OVER_ABANDON_TICK, {false}}};
     for (const Case& c : cases) {
+        CloseMenu();
+        game->StartNewGame();
+        widget = game->board.get();
         widget->NewGame();
         game->mainMenuRequests.clear();
         StartLevel();
