@@ -436,4 +436,27 @@ TEST_F(BoardWidgetTest, IceFrostsTheGridAndWalksItsColourThroughTheVortexUntilIt
     EXPECT_EQ(widget->vortex.iceCursor, nullptr);
 }
 
+TEST_F(BoardWidgetTest, AChromiumAtomRestedOnShowsItsTooltipUntilTheMouseMoves) {
+    StartLevel();
+    Board& rules = widget->Rules();
+    rules.Field().hintShown.fill(1);
+    Atom* chromium = Place(KIND_CHROMIUM, 4, 4);
+    chromium->special = SPECIAL_CHROMIUM;
+    const Kivo::Point centre = FieldToScreen(CellToPixel(4, 4));
+    manager->MouseMove(centre.x, centre.y);
+    Tick(HOVER_TOOLTIP_TICKS - 1);
+    EXPECT_EQ(widget->atomTooltipAlpha, 0);
+    auto before = Render();
+    Tick(100);
+    EXPECT_EQ(rules.Field().hover.atom, chromium);
+    EXPECT_GT(widget->atomTooltipAlpha, 200);
+    auto shown = Render("board-tooltip");
+    // "CHROMIUM" above the atom, "WILDCARD" and "MATCHES ANY ATOM" below it.
+    EXPECT_GT(Differences(*before, *shown, {centre.x - 40, centre.y - 52, 80, 14}), 20);
+    EXPECT_GT(Differences(*before, *shown, {centre.x - 60, centre.y + 43, 120, 30}), 20);
+    manager->MouseMove(centre.x + 3, centre.y);
+    Tick(1);
+    EXPECT_EQ(widget->atomTooltipAlpha, 0);
+}
+
 } // namespace
