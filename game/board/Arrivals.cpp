@@ -98,15 +98,17 @@ void PlayField::UpdateRealTime() {
     }
     LevelProgress& progress = board.progress;
     bool ice = board.powers.iceTurns >= 1;
+    // Ice stops only the meter's own growth: a meter pushed past its capacity still overflows, and
+    // the chances and the rate keep rising.
     if (!ice) {
         progress.Fill(meterRate);
-        if (progress.value > progress.capacity) {
-            RealTimeOverflow();
-        }
-        chromiumChance = std::min(chromiumChance + 0.0001f, 3.0f);
-        biohazardChance = std::min(biohazardChance + 0.0001f, 8.0f);
-        meterRate = std::min(meterRate + 0.000001f, 0.6f);
     }
+    if (progress.value > progress.capacity) {
+        RealTimeOverflow();
+    }
+    chromiumChance = std::min(chromiumChance + 0.0001f, 3.0f);
+    biohazardChance = std::min(biohazardChance + 0.0001f, 8.0f);
+    meterRate = std::min(meterRate + 0.000001f, 0.6f);
     if (progress.complete || !gridLit) {
         return;
     }

@@ -98,6 +98,31 @@ Atom* PlayField::CreateAtom(int kind, bool fixedKind) {
     return atom;
 }
 
+BonusMolecule* PlayField::CreateBonusMolecule(int kind, BonusOrigin origin) {
+    auto* molecule = new BonusMolecule(*this, kind, origin);
+    atoms.Append(molecule);
+    return molecule;
+}
+
+void PlayField::BonusMoleculeFormed(const BonusMolecule& molecule) {
+    if (molecule.powerLevel == 0) {
+        Effects().Mascot(MASCOT_BONUS_MOLECULE);
+        ++levelStats.bonusMade;
+    } else {
+        Effects().Mascot(MASCOT_BONUS_UPGRADED);
+        ++levelStats.bonusUpgraded;
+    }
+    if (RealTime()) {
+        board.progress.value /= 2;
+    }
+}
+
+void PlayField::RequestBonusHints(const BonusMolecule& molecule) {
+    bonusHints.molecule = true;
+    bonusHints.power = molecule.power + 1;
+    bonusHints.at = {molecule.px, molecule.py};
+}
+
 void PlayField::SendToVortex(Atom* atom) {
     if (InsideGrid(atom->x, atom->y)) {
         SetLight(atom->x, atom->y, LIGHT_LEFT_FOR_VORTEX);

@@ -2,6 +2,7 @@
 
 #include "game/board/Atom.h"
 #include "game/board/AtomKinds.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/Coordinates.h"
 #include "game/board/GameStats.h"
 #include "game/board/GridSpark.h"
@@ -62,6 +63,9 @@ public:
 
     // Makes an atom (with the chance rolls unless fixedKind) and appends it to the atom list.
     Atom* CreateAtom(int kind, bool fixedKind);
+    // Makes a bonus molecule of kind 12..26 (a preview, like any new atom) and appends it to the
+    // atom list.
+    BonusMolecule* CreateBonusMolecule(int kind, BonusOrigin origin);
     // Hands an atom on the grid or in the list to the vortex.
     void SendToVortex(Atom* atom);
     // Destroys an atom at once with an explosion (the bomb).
@@ -130,6 +134,11 @@ public:
     void AtomMaterialized(const Atom& atom);
     // A real biohazard left the grid or was deleted.
     void LoseBiohazard();
+    // A fusion formed a bonus molecule: the mascot's line, the level's count of bonus molecules made
+    // or upgraded, and in real-time play the meter's value halved.
+    void BonusMoleculeFormed(const BonusMolecule& molecule);
+    // A real bonus molecule asks for the bonus-molecule hint and its power's hint, about itself.
+    void RequestBonusHints(const BonusMolecule& molecule);
 
     // The state groups. Each is written only by this class (the atoms through the signals above,
     // and by their own placement for cells); the board widget reads them to draw.
@@ -182,6 +191,12 @@ public:
     // The tutorial hints opened in this game, 1 by hint identity; saved with the game. Set by whoever
     // opens a hint, so a hint opens once per game.
     std::array<uint8_t, HINT_FLAGS> hintShown{};
+    // Hint requests of the bonus molecules, consumed by the tutorial hints.
+    struct BonusHints {
+        bool molecule = false; // a bonus molecule has been on the grid for a while
+        int power = 0;         // its power + 1; 0 for none
+        FieldPoint at;         // where it is, for placing the hint panel
+    } bonusHints;
 
     // This level's counts for the level-complete screen; FlushLevelStats hands them to the board.
     GameStats levelStats;

@@ -256,6 +256,22 @@ TEST_F(RealTimeTest, TheDropTimerMakesTurnsAndIceStopsTheClock) {
     EXPECT_EQ(board.powers.iceTurns, 0);
 }
 
+TEST_F(RealTimeTest, IceHoldsTheMeterButNotItsOverflowOrTheRisingChances) {
+    board.StartFreeze(2);
+    board.progress.value = 10;
+    field().meterRate = 0.1f;
+    field().chromiumChance = 1;
+    field().Update();
+    EXPECT_EQ(board.progress.value, 10);
+    EXPECT_FLOAT_EQ(field().chromiumChance, 1.0001f);
+    EXPECT_FLOAT_EQ(field().meterRate, 0.100001f);
+    // A meter already past its capacity overflows though frozen.
+    board.progress.value = board.progress.capacity + 1;
+    field().Update();
+    EXPECT_EQ(board.progress.level, 2);
+    EXPECT_LT(board.progress.value, 1);
+}
+
 TEST_F(RealTimeTest, AMoveWithoutAMoleculeEndsTheCombo) {
     field().combo = 4;
     board.geiger.level = 48;
