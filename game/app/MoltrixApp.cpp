@@ -345,15 +345,16 @@ void MoltrixApp::ShowSaveFailed(const std::string& reason) {
 }
 
 void MoltrixApp::ShowMainMenu(bool gameOver) {
-    std::unique_ptr<Kivo::Widget> screen = CreateMainMenu(gameOver);
-    if (screen == nullptr) {
-        return;
-    }
+    // A menu still on screen goes first: it stops the menu music when deleted, which must not
+    // happen after the new one has started it. Nothing of it is on the call stack here.
     if (menuScreen != nullptr) {
         widgetManager->RemoveWidget(menuScreen.get());
-        DeleteWidgetLater(menuScreen.release());
+        menuScreen.reset();
     }
-    menuScreen = std::move(screen);
+    menuScreen = CreateMainMenu(gameOver);
+    if (menuScreen == nullptr) {
+        return;
+    }
     menuScreen->SetBounds(0, 0, width, height);
     widgetManager->AddWidget(menuScreen.get());
     widgetManager->BringToFront(menuScreen.get());

@@ -111,6 +111,7 @@ TEST_F(MenuFlowTest, TheDoorsCloseOverTheTitleThePanelDropsAndAButtonStartsAGame
     EXPECT_EQ(app.gameType, 0);
     EXPECT_EQ(app.expertMode, 1);
     ASSERT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 200));
+    driver.RunTicks(1);
     (void)driver.Capture("menu-doors-open.png");
     EXPECT_EQ(app.errors, std::vector<std::string>{});
 }

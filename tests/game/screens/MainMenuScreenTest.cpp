@@ -7,7 +7,9 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameSound.h"
+#include "game/board/BoardWidget.h"
 #include "game/screens/MainMenuScreen.h"
+#include "game/screens/Ranks.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +341,44 @@ TEST_F(GameOverScreenTest, TheStatisticsRankAndCommentAreShownAsTheGameLeftThem)
     EXPECT_EQ(comment, "\"You know what you're doing.\"");
     EXPECT_EQ(Find(drawn, "MAIN MENU").y, 401);
     EXPECT_EQ(Find(drawn, "PLAY AGAIN").y, 401);
+}
+
+TEST_F(GameOverScreenTest, AnEndedGameShowsTheCountsItsBoardKeptUnlessANewGameWasAskedFor) {
+    app.StartNewGame();
+    Board& rules = app.board->Rules();
+    rules.score = 15500;
+    rules.progress.level = 6;
+    rules.totals = {
+        .ticks = 9000, .atoms = 80, .molecules = 20, .biggestCombo = 3, .bonusMade = 2, .bonusUpgraded = 1};
+    app.OnGameEnded();
+    MainMenuScreen* screen = dynamic_cast<MainMenuScreen*>(app.menuScreen.get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->gameOver);
+    EXPECT_EQ(screen->statistics.score, 15500);
+    EXPECT_EQ(screen->statistics.levelReached, 6);
+    EXPECT_EQ(screen->statistics.gameTime, 9000);
+    EXPECT_EQ(screen->statistics.atomsCollected, 80);
+    EXPECT_EQ(screen->statistics.moleculesMade, 20);
+    EXPECT_EQ(screen->statistics.biggestCombo, 3);
+    EXPECT_EQ(screen->statistics.bonusMolecules, 2);
+    EXPECT_EQ(screen->statistics.bonusUpgrades, 1);
+    EXPECT_STREQ(RankTitle(screen->rank), "Professor Emeritus");
+    Tick(47);
+    EXPECT_EQ(app.board, nullptr) << "the doors closed over the board";
+
+    Click(MenuButton::PlayAgain);
+    ASSERT_NE(app.board, nullptr);
+    app.newGameRequested = true;
+    app.board->Rules().score = 900;
+    app.OnGameEnded();
+    screen = dynamic_cast<MainMenuScreen*>(app.menuScreen.get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->gameOver);
+    EXPECT_EQ(screen->statistics.score, 0);
+    EXPECT_EQ(screen->highScoreCountdown, 0);
+    Tick();
+    EXPECT_TRUE(MenuMusicPlays()) << "the menu it replaced took its music along";
+    EXPECT_EQ(MenuOrder(), 31);
 }
 
 TEST_F(GameOverScreenTest, ComboAndTimeEdgesAndTheHighScoreRows) {
