@@ -25,3 +25,9 @@ void GameSound::Play() const {
         app.PlaySound(id);
     }
 }
+
+void GameSound::Play(int pan) const {
+    if (id >= 0) {
+        app.PlaySound(id, pan);
+    }
+}

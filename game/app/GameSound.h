@@ -16,6 +16,8 @@ public:
     GameSound(Kivo::KivoApp& app, std::string_view name);
 
     void Play() const;
+    // -10000 full left, 0 centre, 10000 full right.
+    void Play(int pan) const;
 
     // True when a sound manager exists and could not load the file.
     [[nodiscard]] bool Failed() const { return failed; }

@@ -1,6 +1,7 @@
 #include "game/app/MoltrixApp.h"
 
 #include "framework/audio/MusicInterface.h"
+#include "framework/audio/SoundManager.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -399,6 +400,9 @@ void MoltrixApp::RemoveTitleAndBoard() {
         DeleteWidgetLater(titleScreen.release());
     }
     if (board != nullptr) {
+        // A combo's geiger loops would tick on over the menu.
+        SetLoopVolume(Sound::Geiger1, 0.0f);
+        SetLoopVolume(Sound::Geiger2, 0.0f);
         widgetManager->RemoveWidget(board.get());
         DeleteWidgetLater(board.release());
     }
@@ -424,6 +428,30 @@ void MoltrixApp::PlaySound(Sound sound) {
     const GameSound* s = sound == Sound::CapClick ? capClick.get() : sounds.bySound[size_t(sound)];
     if (s != nullptr) {
         s->Play();
+    }
+}
+
+void MoltrixApp::PlaySoundPanned(Sound sound, int pan) {
+    const GameSound* s = sound == Sound::CapClick ? capClick.get() : sounds.bySound[size_t(sound)];
+    if (s != nullptr) {
+        s->Play(pan);
+    }
+}
+
+void MoltrixApp::SetLoopVolume(Sound sound, float volume) {
+    Kivo::SoundInstance* loop = sound == Sound::Geiger1   ? sounds.geiger1Instance
+                                : sound == Sound::Geiger2 ? sounds.geiger2Instance
+                                                          : nullptr;
+    if (loop == nullptr) {
+        return;
+    }
+    if (volume <= 0.0f) {
+        loop->Stop();
+        return;
+    }
+    loop->SetVolume(volume);
+    if (!loop->IsPlaying()) {
+        (void)loop->Play(true, false);
     }
 }
 

@@ -109,6 +109,10 @@ public:
     using KivoApp::PlaySound;
     // Plays a loaded sound of the game; nothing while sound is off or before it is loaded.
     void PlaySound(Sound sound) override;
+    void PlaySoundPanned(Sound sound, int pan) override;
+    // The geiger loops' lasting instances: a loop starts when its volume becomes non-zero, follows
+    // every change, and stops at 0.
+    void SetLoopVolume(Sound sound, float volume) override;
     // The board's piece of music (song 0) from order position `order`.
     void SetMusicOrder(int order) override;
 

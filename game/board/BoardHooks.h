@@ -21,6 +21,11 @@ enum MascotLine {
     MASCOT_GET_READY = 6,
     MASCOT_GO = 8,
     MASCOT_ATOMIC_BOMB = 9,
+    MASCOT_FIRE = 10, // the five powers' voices run from MASCOT_FIRE to MASCOT_ETHER
+    MASCOT_ICE = 11,
+    MASCOT_LIGHTNING = 12,
+    MASCOT_WIND = 13,
+    MASCOT_ETHER = 14,
     MASCOT_GAME_OVER = 15,
     MASCOT_LEVEL_UP = 16,
 };
@@ -39,6 +44,8 @@ public:
     [[nodiscard]] virtual bool IsActive() const { return true; }
     // Plays a sound once (the application loads each from the file SoundFile names).
     virtual void PlaySound(Sound /*sound*/) {}
+    // Plays a sound once at a pan from -10000 (left) to 10000 (right).
+    virtual void PlaySoundPanned(Sound sound, int /*pan*/) { PlaySound(sound); }
     // A looping sound (Sound::Geiger1, Sound::Geiger2) at a volume 0..1; 0 stops the loop.
     virtual void SetLoopVolume(Sound /*sound*/, float /*volume*/) {}
     virtual void SetMusicOrder(int /*order*/) {}

@@ -84,6 +84,14 @@ constexpr Kivo::Rect BOMB_BAR_RIGHT_REGION{437, 440, 132, 20}; // x 437-568, y 4
            p.y < region.y + region.height;
 }
 
+// The pan of a sound made at screen x: a little towards the side it comes from (the far side at
+// most 6 dB down), so the voice comes from the monitor without leaving one ear.
+[[nodiscard]] constexpr int PanAtScreenX(int x) {
+    constexpr int HALF_WIDTH = 320, MOST = 600;
+    const int from = x < 0 ? -HALF_WIDTH : (x > 2 * HALF_WIDTH ? HALF_WIDTH : x - HALF_WIDTH);
+    return from * MOST / HALF_WIDTH;
+}
+
 // The magnet's arrows, two at the edge it pulls towards.
 constexpr Kivo::Point MAGNET_ARROWS_RIGHT[2] = {{563, 50}, {563, 353}};
 constexpr Kivo::Point MAGNET_ARROWS_LEFT[2] = {{0, 50}, {0, 353}};

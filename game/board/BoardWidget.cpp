@@ -23,7 +23,7 @@ std::unique_ptr<Kivo::ButtonWidget> MakeButton(BoardButton id, Kivo::ButtonListe
 } // namespace
 
 BoardWidget::BoardWidget(MoltrixApp& app)
-    : vortex(app), flicker(1), mascot(std::make_unique<MascotMonitor>(app)),
+    : vortex(app), flicker(1), mascot(std::make_unique<MascotMonitor>(app, app.images)),
       fieldWidget(std::make_unique<PlayFieldWidget>(*this)),
       menuButton(MakeButton(BoardButton::Menu, this, MENU_BUTTON_BOUNDS)),
       optionsButton(MakeButton(BoardButton::Options, this, OPTIONS_BUTTON_BOUNDS)),

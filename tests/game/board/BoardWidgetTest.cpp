@@ -223,6 +223,39 @@ int Differences(Kivo::MemoryImage& a, Kivo::MemoryImage& b, const Kivo::Rect& ar
     return count;
 }
 
+TEST_F(BoardWidgetTest, TheMascotRisesIntoItsMonitorSwitchesOnAndSpeaksWithItsMouth) {
+    const Kivo::Rect screen{26, 305, 108, 132};
+    const MascotMonitor& mascot = *widget->mascot;
+    auto first = Render("mascot-0");
+    Tick(50); // the get-ready line starts
+    ASSERT_TRUE(mascot.Speaking());
+    Tick(10);
+    auto speaking = Render("mascot-speaking");
+    EXPECT_GT(Differences(*first, *speaking, screen), 5000) << "the monitor has risen into place";
+    while (mascot.Speaking()) {
+        Tick(1);
+    }
+    Tick(MascotMonitor::ENTRANCE_TICKS);
+    auto resting = Render("mascot-resting");
+    ASSERT_FALSE(mascot.Speaking());
+    ASSERT_EQ(mascot.HeadCel(), MascotMonitor::HEAD_RIGHT);
+    EXPECT_GT(Differences(*speaking, *resting, screen), 500) << "switched on and turned to its side";
+    const int restingBrightness = mascot.Brightness();
+    widget->mascot->Say(MASCOT_GO);
+    Tick(6);
+    while (mascot.Brightness() != restingBrightness) { // the flicker dims the whole picture
+        Tick(1);
+    }
+    ASSERT_TRUE(mascot.Speaking());
+    ASSERT_GT(mascot.MouthCel(), 20);
+    ASSERT_EQ(mascot.HeadCel(), MascotMonitor::HEAD_RIGHT);
+    auto talking = Render("mascot-go");
+    // Only the mouth moved: the difference lies around the mouth point of the right-turned head.
+    const Kivo::Rect mouth{24 + 68 - 25, 298 + 84 - 17, 50, 38};
+    EXPECT_GT(Differences(*talking, *resting, mouth), 50);
+    EXPECT_EQ(Differences(*talking, *resting, screen) - Differences(*talking, *resting, mouth), 0);
+}
+
 TEST_F(BoardWidgetTest, TheLevelDialShowsTwoDigitsCappedAt99AndTheScoreItsNumber) {
     const Kivo::Rect firstDigit{LEVEL_DIGITS_AT.x, LEVEL_DIGITS_AT.y, LEVEL_DIGIT_WIDTH, 19};
     const Kivo::Rect secondDigit{LEVEL_DIGITS_AT.x + LEVEL_DIGIT_WIDTH, LEVEL_DIGITS_AT.y, LEVEL_DIGIT_WIDTH,
