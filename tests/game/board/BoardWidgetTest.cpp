@@ -238,8 +238,9 @@ TEST_F(BoardWidgetTest, TheMascotRisesIntoItsMonitorSwitchesOnAndSpeaksWithItsMo
     Tick(MascotMonitor::ENTRANCE_TICKS);
     auto resting = Render("mascot-resting");
     ASSERT_FALSE(mascot.Speaking());
-    ASSERT_EQ(mascot.HeadCel(), MascotMonitor::HEAD_RIGHT);
-    EXPECT_GT(Differences(*speaking, *resting, screen), 500) << "switched on and turned to its side";
+    ASSERT_FALSE(mascot.Turning());
+    const int side = mascot.HeadCel();
+    EXPECT_GT(Differences(*speaking, *resting, screen), 500) << "switched on and turned to a side";
     const int restingBrightness = mascot.Brightness();
     widget->mascot->Say(MASCOT_GO);
     Tick(6);
@@ -248,10 +249,11 @@ TEST_F(BoardWidgetTest, TheMascotRisesIntoItsMonitorSwitchesOnAndSpeaksWithItsMo
     }
     ASSERT_TRUE(mascot.Speaking());
     ASSERT_GT(mascot.MouthCel(), 20);
-    ASSERT_EQ(mascot.HeadCel(), MascotMonitor::HEAD_RIGHT);
+    ASSERT_EQ(mascot.HeadCel(), side);
     auto talking = Render("mascot-go");
-    // Only the mouth moved: the difference lies around the mouth point of the right-turned head.
-    const Kivo::Rect mouth{24 + 68 - 25, 298 + 84 - 17, 50, 38};
+    // Only the mouth moved: the difference lies around the mouth point of the head at its side.
+    const int mouthX = side == MascotMonitor::HEAD_RIGHT ? 68 : 44;
+    const Kivo::Rect mouth{MASCOT_HEAD_AT.x + mouthX - 25, MASCOT_HEAD_AT.y + 84 - 17, 50, 38};
     EXPECT_GT(Differences(*talking, *resting, mouth), 50);
     EXPECT_EQ(Differences(*talking, *resting, screen) - Differences(*talking, *resting, mouth), 0);
 }
