@@ -21,7 +21,6 @@
 #include <numbers>
 #include <random>
 #include <string>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -752,9 +751,10 @@ using Case = std::function<void(benchmark::State&, int)>;
 void Register(const std::string& name, const Case& ours, const Case& sdl, const Case& pix) {
     for (int bits : {16, 32}) {
         const std::string base = name + "/" + std::to_string(bits) + "/";
-        for (const auto& [who, run] : {std::pair{"ours", ours}, {"SDL2", sdl}, {"pixman", pix}}) {
+        for (const auto& entry : {std::pair{"ours", ours}, {"SDL2", sdl}, {"pixman", pix}}) {
+            const Case run = entry.second;
             if (run) {
-                benchmark::RegisterBenchmark((base + who).c_str(),
+                benchmark::RegisterBenchmark((base + entry.first).c_str(),
                                              [=](benchmark::State& s) { run(s, bits); });
             }
         }
@@ -825,15 +825,23 @@ int main(int argc, char** argv) {
         [](benchmark::State& s, int b) { PixAdditive(s, b, 50); });
     Register("keyed50", OursKeyed, SdlKeyed, PixKeyed);
     const Color tint(255, 160, 60), faded(255, 160, 60, 128);
-    for (const auto& [name, c, mode] : {std::tuple{"tinted50", tint, DRAWMODE_NORMAL},
-                                        {"tinted50fade", faded, DRAWMODE_NORMAL},
-                                        {"tinted50additive", tint, DRAWMODE_ADDITIVE}}) {
+    struct Tinted {
+        const char* name;
+        Color tint;
+        int mode;
+    };
+    for (const Tinted& t :
+         {Tinted{"tinted50", tint, DRAWMODE_NORMAL}, Tinted{"tinted50fade", faded, DRAWMODE_NORMAL},
+          Tinted{"tinted50additive", tint, DRAWMODE_ADDITIVE}}) {
+        const Color c = t.tint;
+        const int mode = t.mode;
         Register(
-            name, [c, mode](benchmark::State& s, int b) { OursTinted(s, b, c, mode); },
+            t.name, [c, mode](benchmark::State& s, int b) { OursTinted(s, b, c, mode); },
             [c, mode](benchmark::State& s, int b) { SdlTinted(s, b, c, mode); },
             [c, mode](benchmark::State& s, int b) { PixTinted(s, b, c, mode); });
     }
-    for (auto [from, to] : {std::pair{110, 300}, {50, 64}}) {
+    for (const std::pair<int, int>& sizes : {std::pair{110, 300}, std::pair{50, 64}}) {
+        const int from = sizes.first, to = sizes.second;
         const std::string name = "stretch" + std::to_string(from) + "to" + std::to_string(to);
         Register(
             name, [from, to](benchmark::State& s, int b) { OursStretch(s, b, from, to, false); }, nullptr,

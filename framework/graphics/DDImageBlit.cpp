@@ -278,8 +278,8 @@ using Fmt8888 = FixedFormat<uint32_t, 0xFF0000, 0x00FF00, 0x0000FF>;
 // the destination), so a group may reach past the end of a translucent run; only the alpha-0 lanes
 // of 8-8-8 need the destination's unused top byte kept. Each returns how far it got; the scalar
 // loops finish the rest.
-template <typename F> constexpr bool HAS_VECTOR_BLEND = false;
 #if defined(__SSE2__)
+template <typename F> constexpr bool HAS_VECTOR_BLEND = false;
 template <> constexpr bool HAS_VECTOR_BLEND<Fmt565> = true;
 template <> constexpr bool HAS_VECTOR_BLEND<Fmt8888> = true;
 

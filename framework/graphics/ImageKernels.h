@@ -20,7 +20,8 @@ public:
 
 private:
     std::array<std::array<uint32_t, 256>, 3> scaled;
-    enum class Layout { Other, Rgb565, Xrgb8888 } layout;
+    // Which SSE2 path applies, if any.
+    [[maybe_unused]] enum class Layout { Other, Rgb565, Xrgb8888 } layout;
 };
 
 // Per pixel the length of its run of equal class to the row end, capped at 255; classOf(y, classes)

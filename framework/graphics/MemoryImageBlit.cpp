@@ -137,8 +137,8 @@ namespace {
 
 // One source column's share of the horizontal pass: weight w1 into cell c1, w2 into cell c2.
 struct ColumnShare {
-    int c1, c2;
-    int32_t w1, w2;
+    int c1 = 0, c2 = 0;
+    int32_t w1 = 0, w2 = 0;
     float f1 = float(w1), f2 = float(w2); // the same weights, converted once
 };
 
