@@ -271,6 +271,15 @@ void DDImage::FillRect(const Rect& r, const Color& color, int drawMode) {
     }
 }
 
+void DDImage::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
+    CommitBits();
+    if (hasAlpha || hasTransparency || drawMode != DRAWMODE_NORMAL) {
+        Image::FillScanLines(spans, count, color, drawMode);
+        return;
+    }
+    NormalFillSpans(spans, count, color);
+}
+
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     CommitBits();
     if (hasAlpha || hasTransparency) {

@@ -24,6 +24,8 @@ public:
     DDImage* AsDDImage() override { return this; }
 
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    // The same pixels as one FillRect per span; normal fills into the surface take one lock for all.
+    void FillScanLines(const Span* spans, int count, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image& src, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) override;
     // Always into the surface; only an untinted (white) draw draws anything.
@@ -48,6 +50,8 @@ public:
     virtual void SetVideoMemory(bool flag);
     // The display-format blitters; each locks the surface and draws nothing when that fails.
     virtual void NormalFillRect(const Rect& rect, const Color& color);
+    // Spans not wholly inside the image are skipped.
+    virtual void NormalFillSpans(const Span* spans, int count, const Color& color);
     virtual void AdditiveFillRect(const Rect& rect, const Color& color);
     virtual void NormalBlt(Image& src, int x, int y, const Rect& srcRect, const Color& tint);
     virtual void AdditiveBlt(Image& src, int x, int y, const Rect& srcRect, const Color& tint);

@@ -955,6 +955,33 @@ void DDImage::NormalFillRect(const Rect& r, const Color& color) {
     SurfaceChanged();
 }
 
+void DDImage::NormalFillSpans(const Span* spans, int count, const Color& color) {
+    if (count <= 0 || !BeginSurfaceDraw()) {
+        return;
+    }
+    const Target t{lockedPixels, surface->GetPitch(), surface->GetWidth(), surface->GetHeight()};
+    WithFormat(*GetDisplayFormat(), [&](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        using Pixel = typename F::Pixel;
+        const bool opaque = (color.alpha & 0xFF) == 255;
+        const Pixel value = Pixel(OpaqueValue(f, color));
+        const auto plot = TranslucentPlot<F>(f, color);
+        for (int i = 0; i < count; ++i) {
+            const Rect r(spans[i].x, spans[i].y, spans[i].width, 1);
+            if (!InsideImage(r, width, height)) {
+                continue;
+            }
+            if (opaque) {
+                FillRow(t.Row<Pixel>(r.y) + r.x, r.width, value);
+            } else {
+                FillWith<F>(t, r, plot);
+            }
+        }
+    });
+    UnlockSurface();
+    SurfaceChanged();
+}
+
 void DDImage::AdditiveFillRect(const Rect& r, const Color& color) {
     if (!InsideImage(r, width, height) || !BeginSurfaceDraw()) {
         return;

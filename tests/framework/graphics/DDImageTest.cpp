@@ -138,6 +138,31 @@ TEST(DDImageTest, WideFillsCoverExactlyTheirRectangle) {
     }
 }
 
+TEST(DDImageTest, ScanLinesFillTheSamePixelsAsOneFillPerSpan) {
+    const Span spans[] = {{0, 2, 5}, {1, 0, 16}, {2, 7, 1}, {3, 14, 4}, {-1, 0, 3}, {5, 3, 2}};
+    for (const DisplayFormat* f : {&DisplayFormat::RGB565(), &DisplayFormat::XRGB8888()}) {
+        for (const Color& color : {Color(200, 100, 50), Color(200, 100, 50, 100)}) {
+            Display spanned(*f), filled(*f);
+            spanned.SetAll(f->bitCount == 16 ? Rgb565(3, 9, 27) : 0x123456);
+            filled.SetAll(f->bitCount == 16 ? Rgb565(3, 9, 27) : 0x123456);
+            spanned.screen.FillScanLines(spans, 6, color, DRAWMODE_NORMAL);
+            for (const Span& span : spans) {
+                // A span reaching outside the image is left out as a whole.
+                if (span.y >= 0 && span.x + span.width <= 16 && span.y < 8) {
+                    filled.screen.FillRect(Rect(span.x, span.y, span.width, 1), color, DRAWMODE_NORMAL);
+                }
+            }
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    ASSERT_EQ(spanned.At(x, y), filled.At(x, y))
+                        << f->bitCount << " " << color.alpha << " " << x << ", " << y;
+                }
+            }
+            EXPECT_NE(spanned.At(2, 0), spanned.At(0, 0)) << "the first span was filled";
+        }
+    }
+}
+
 TEST(DDImageTest, PitchPaddingIsNeverWritten) {
     Display d(DisplayFormat::RGB565(), 16, 4);
     uint8_t* padding = d.frame->Row(1) + 32;
