@@ -1,6 +1,7 @@
 #include "game/board/VortexSwirl.h"
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 #include "game/app/ImagePool.h"
 #include "game/app/MoltrixApp.h"
 #include "game/board/BoardLayout.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -256,15 +258,13 @@ void Vortex::Draw(Kivo::Graphics& g) const {
 
 void Vortex::DrawCore(Kivo::Graphics& g, const VortexSwirl& innermost) const {
     // The glowing bottom of the funnel, flashing in the colour of the last atom swallowed.
-    Kivo::Graphics pen(g);
-    pen.SetColor({std::min(255, 170 + core.red / 3), std::min(255, 90 + core.green / 3),
-                  std::min(255, 255 + core.blue / 3)});
-    Kivo::Point ring[VortexSwirl::RING_POINTS];
+    FPoint ring[VortexSwirl::RING_POINTS];
     for (int k = 0; k < VortexSwirl::RING_POINTS; ++k) {
-        const FPoint p = innermost.RingPoint(k, rotation);
-        ring[k] = {static_cast<int>(p.x), static_cast<int>(p.y)};
+        ring[k] = innermost.RingPoint(k, rotation);
     }
-    pen.PolyFill(ring, VortexSwirl::RING_POINTS);
+    const Kivo::Color glow{std::min(255, 170 + core.red / 3), std::min(255, 90 + core.green / 3),
+                           std::min(255, 255 + core.blue / 3)};
+    FillConvex(g, ring, VortexSwirl::RING_POINTS, glow);
 }
 
 void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexSwirl& inner) const {
@@ -276,7 +276,6 @@ void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexS
     if (&outer == iceCursor) {
         base = {150, 220, 255};
     }
-    Kivo::Graphics pen(g);
     for (int k = 0; k < VortexSwirl::RING_POINTS; ++k) {
         const int next = (k + 1) % VortexSwirl::RING_POINTS;
         // Alternate segments darker, so the funnel's turning shows.
@@ -287,16 +286,64 @@ void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexS
                 static_cast<float>(value) * stripe + static_cast<float>(coreValue) * depth * 0.6f;
             return std::clamp(static_cast<int>(mixed) + jitter, 0, 255);
         };
-        pen.SetColor(
+        const FPoint segment[4] = {outer.RingPoint(k, rotation), outer.RingPoint(next, rotation),
+                                   inner.RingPoint(next, rotation), inner.RingPoint(k, rotation)};
+        FillConvex(
+            g, segment, 4,
             {channel(base.red, core.red), channel(base.green, core.green), channel(base.blue, core.blue)});
-        const FPoint a = outer.RingPoint(k, rotation);
-        const FPoint b = outer.RingPoint(next, rotation);
-        const FPoint c = inner.RingPoint(next, rotation);
-        const FPoint d = inner.RingPoint(k, rotation);
-        auto point = [](FPoint p) { return Kivo::Point(static_cast<int>(p.x), static_cast<int>(p.y)); };
-        const Kivo::Point first[3] = {point(a), point(b), point(c)};
-        const Kivo::Point second[3] = {point(a), point(c), point(d)};
-        pen.PolyFill(first, 3);
-        pen.PolyFill(second, 3);
+    }
+}
+
+void Vortex::FillConvex(Kivo::Graphics& g, const FPoint* points, int count, const Kivo::Color& color) const {
+    const Kivo::Rect& clip = g.GetClipRect();
+    const auto tx = static_cast<float>(g.GetTranslateX());
+    const auto ty = static_cast<float>(g.GetTranslateY());
+    float top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    const int first = std::max(clip.y, static_cast<int>(std::ceil(top + ty - 0.5f)));
+    const int last = std::min(clip.y + clip.height - 1, static_cast<int>(std::floor(bottom + ty - 0.5f)));
+    // Each edge as its top, bottom and slope, so that a row costs a multiply per edge it crosses.
+    struct Edge {
+        float top, bottom, x, slope;
+    };
+    Edge edges[VortexSwirl::RING_POINTS];
+    int edgeCount = 0;
+    for (int i = 0; i < count; ++i) {
+        const FPoint& a = points[i];
+        const FPoint& b = points[(i + 1) % count];
+        if (a.y == b.y) {
+            continue;
+        }
+        const FPoint& upper = a.y < b.y ? a : b;
+        const FPoint& lower = a.y < b.y ? b : a;
+        edges[edgeCount++] = {upper.y + ty, lower.y + ty, upper.x + tx,
+                              (lower.x - upper.x) / (lower.y - upper.y)};
+    }
+    spans.clear();
+    for (int y = first; y <= last; ++y) {
+        // The row's pixel centres between the leftmost and the rightmost edge crossing them.
+        const float centre = static_cast<float>(y) + 0.5f;
+        float left = std::numeric_limits<float>::max();
+        float right = std::numeric_limits<float>::lowest();
+        for (int e = 0; e < edgeCount; ++e) {
+            const Edge& edge = edges[e];
+            if (centre >= edge.top && centre < edge.bottom) {
+                const float x = edge.x + (centre - edge.top) * edge.slope;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        const int x0 = std::max(clip.x, static_cast<int>(std::ceil(left - 0.5f)));
+        const int x1 = std::min(clip.x + clip.width - 1, static_cast<int>(std::floor(right - 0.5f)));
+        if (x1 >= x0) {
+            spans.push_back({y, x0, x1 - x0 + 1});
+        }
+    }
+    if (!spans.empty()) {
+        g.GetImage()->FillScanLines(spans.data(), static_cast<int>(spans.size()), color,
+                                    Kivo::DRAWMODE_NORMAL);
     }
 }

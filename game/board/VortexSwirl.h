@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/graphics/Rect.h"
 #include "game/board/Angles.h"
 #include "game/board/Atom.h"
 #include "game/board/AtomKinds.h"
@@ -13,7 +14,8 @@ class MoltrixApp;
 
 namespace Kivo {
 class Graphics;
-}
+struct Color;
+} // namespace Kivo
 
 // What every new swirl reads and then advances, so that the funnel's far end wanders: the target's
 // angle and radius around the screen's centre and the distance at which a swirl ends.
@@ -104,6 +106,11 @@ private:
     void EndSwirl(std::unique_ptr<VortexSwirl> swirl);
     void DrawCore(Kivo::Graphics& g, const VortexSwirl& innermost) const;
     void DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexSwirl& inner) const;
+    // Fills the pixels whose centres lie inside a convex polygon, as PolyFill does, but with one
+    // run per row found straight from the edges and handed to the image at once: the funnel is a few
+    // hundred of them every frame.
+    void FillConvex(Kivo::Graphics& g, const FPoint* points, int count, const Kivo::Color& color) const;
 
     MoltrixApp& app;
+    mutable std::vector<Kivo::Span> spans; // FillConvex's rows, kept to save allocating every frame
 };

@@ -1,6 +1,7 @@
 #include "tests/game/board/EffectsTestSupport.h"
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/VortexSwirl.h"
 
@@ -78,6 +79,28 @@ TEST_F(VortexTest, TheFirstTickFillsTheFunnelUntilItsFirstSwirlEnds) {
     }
     EXPECT_LT(vortex.swirls.front()->distance, 100);
     EXPECT_FLOAT_EQ(vortex.rotation, 0.1f);
+}
+
+TEST_F(VortexTest, TheFunnelCoversTheWholeScreenWithoutGaps) {
+    vortex.Update(false);
+    for (int tick = 0; tick <= 600; ++tick) {
+        if (tick % 300 == 0) {
+            Kivo::MemoryImage screen(640, 480);
+            Kivo::Graphics g(&screen);
+            const Kivo::Color marker(255, 0, 255);
+            g.SetColor(marker);
+            g.FillRect(0, 0, 640, 480);
+            vortex.Draw(g);
+            int untouched = 0;
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 640; ++x) {
+                    untouched += screen.GetPixel(x, y) == marker.ToPixel();
+                }
+            }
+            EXPECT_EQ(untouched, 0) << tick;
+        }
+        vortex.Update(false);
+    }
 }
 
 TEST_F(VortexTest, IceFreezesEmptySwirlsAndNewOnesButAtomsStillLeave) {
