@@ -4,10 +4,12 @@
 #include "AppDriver.h"
 #include "GameTestSupport.h"
 
+#include "framework/audio/MusicInterface.h"
 #include "framework/graphics/ImageFile.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/board/BoardWidget.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/TitleScreen.h"
 
@@ -110,9 +112,40 @@ TEST_F(MenuFlowTest, TheDoorsCloseOverTheTitleThePanelDropsAndAButtonStartsAGame
     EXPECT_EQ(app.gamesStarted, 1);
     EXPECT_EQ(app.gameType, 0);
     EXPECT_EQ(app.expertMode, 1);
+    ASSERT_NE(app.board, nullptr);
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.doorOffset > 100; }, 200));
+    (void)driver.Capture("menu-doors-opening.png");
     ASSERT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 200));
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen == nullptr; }, 2))
+        << "the board removes the menu";
     driver.RunTicks(1);
-    (void)driver.Capture("menu-doors-open.png");
+    EXPECT_FALSE(app.music->IsPlaying(1));
+    const Frame board = driver.Capture("menu-doors-open.png");
+    EXPECT_FALSE(ShowsDoors(board, 10, 240));
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+TEST_F(MenuFlowTest, AGameThatEndsBringsTheGameOverScreenOverItsBoardAndPlayAgainStartsTheNextOne) {
+    StartAndLoad();
+    app.gameType = 1;
+    app.StartNewGame();
+    driver.RunTicks(100);
+    app.board->Rules().score = 2500;
+    app.board->Rules().Field().EndGame(0);
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr; }, 700));
+    EXPECT_TRUE(Menu()->gameOver);
+    EXPECT_EQ(Menu()->statistics.score, 2500);
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.doorOffset < 120; }, 47));
+    (void)driver.Capture("game-over-doors-closing.png");
+    RunUntilArrived();
+    EXPECT_EQ(app.board, nullptr);
+    (void)driver.Capture("game-over-after-a-game.png");
+
+    ClickButton(MenuButton::PlayAgain);
+    EXPECT_EQ(app.gamesStarted, 2);
+    EXPECT_EQ(app.gameType, 1);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen == nullptr; }, 200));
+    EXPECT_NE(app.board, nullptr);
     EXPECT_EQ(app.errors, std::vector<std::string>{});
 }
 
