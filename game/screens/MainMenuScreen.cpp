@@ -118,6 +118,19 @@ void TextCentred(Kivo::Graphics& g, Kivo::Font* font, const Kivo::Color& color, 
     }
 }
 
+// A picture that failed to load is not drawn.
+void DrawPicture(Kivo::Graphics& g, const ImageRef* picture, int x, int y) {
+    if (picture != nullptr) {
+        picture->Draw(g, x, y);
+    }
+}
+
+void DrawPictureCentred(Kivo::Graphics& g, const ImageRef* picture, int cx, int cy) {
+    if (picture != nullptr) {
+        picture->Draw(g, cx - picture->width / 2, cy - picture->height / 2);
+    }
+}
+
 void Play(const std::unique_ptr<GameSound>& sound) {
     if (sound != nullptr) {
         sound->Play();
@@ -193,9 +206,6 @@ MainMenuScreen::MainMenuScreen(MoltrixApp& owner, bool gameOverMode, const Final
 }
 
 MainMenuScreen::~MainMenuScreen() {
-    for (auto& button : buttons) {
-        button.reset();
-    }
     for (ImageRef* picture : {leftDoor, rightDoor, panel, doors}) {
         app.imagePool->Release(picture);
     }
@@ -365,7 +375,7 @@ void MainMenuScreen::CountDownToHighScoreCheck() {
 
 // The table of the game that ended, even when another type has been chosen since.
 void MainMenuScreen::CheckHighScore() {
-    (void)app.highScores[size_t(finishedGameType)].SubmitScore(statistics.score);
+    app.highScores[size_t(finishedGameType)].SubmitScore(statistics.score);
 }
 
 void MainMenuScreen::React(const MenuStage::Moments& moments) {
@@ -432,18 +442,6 @@ void MainMenuScreen::Draw(Kivo::Graphics& g) {
         DrawGameOver(contents);
     } else {
         DrawMainMenu(contents);
-    }
-}
-
-void MainMenuScreen::DrawPicture(Kivo::Graphics& g, const ImageRef* picture, int px, int py) const {
-    if (picture != nullptr) {
-        picture->Draw(g, px, py);
-    }
-}
-
-void MainMenuScreen::DrawPictureCentred(Kivo::Graphics& g, const ImageRef* picture, int cx, int cy) const {
-    if (picture != nullptr) {
-        picture->Draw(g, cx - picture->width / 2, cy - picture->height / 2);
     }
 }
 

@@ -12,8 +12,7 @@
 
 namespace Kivo {
 class ButtonWidget;
-class Font;
-} // namespace Kivo
+}
 
 class Board;
 class ImageRef;
@@ -114,8 +113,6 @@ private:
     void DrawStatistics(Kivo::Graphics& g) const;
     void DrawRank(Kivo::Graphics& g);
     void DrawHighScores(Kivo::Graphics& g) const;
-    void DrawPicture(Kivo::Graphics& g, const ImageRef* picture, int px, int py) const;
-    void DrawPictureCentred(Kivo::Graphics& g, const ImageRef* picture, int cx, int cy) const;
 
     std::array<std::unique_ptr<Kivo::ButtonWidget>, MENU_BUTTON_COUNT> buttons;
     ImageRef* doors = nullptr; // the doors' picture; the two refs below are cut from it
