@@ -106,6 +106,9 @@ public:
     [[nodiscard]] bool ExpertMode() const override { return expertMode != 0; }
     [[nodiscard]] int PausingDialogCount() const override { return pausingDialogCount; }
     [[nodiscard]] bool IsActive() const override { return active && !minimized; }
+    [[nodiscard]] bool HintSeen(int hint) const override {
+        return hint >= 0 && hint < GAME_HINT_COUNT && gameHints[size_t(hint)] != 0;
+    }
     using KivoApp::PlaySound;
     // Plays a loaded sound of the game; nothing while sound is off or before it is loaded.
     void PlaySound(Sound sound) override;

@@ -6,11 +6,11 @@
 
 namespace {
 BoardEffects noEffects;
-BonusWindow noBonusWindow;
 } // namespace
 
 Board::Board(GameHost& host)
-    : host(host), effects(&noEffects), bonus(&noBonusWindow), field(std::make_unique<PlayField>(*this)) {
+    : host(host), effects(&noEffects), field(std::make_unique<PlayField>(*this)),
+      bonusWindow(std::make_unique<BonusPatternWindow>(*this)) {
     progress.ResetForNewGame();
 }
 
@@ -18,10 +18,6 @@ Board::~Board() = default;
 
 void Board::SetEffects(BoardEffects* newEffects) {
     effects = newEffects != nullptr ? newEffects : &noEffects;
-}
-
-void Board::SetBonusWindow(BonusWindow* window) {
-    bonus = window != nullptr ? window : &noBonusWindow;
 }
 
 bool Board::Paused() const {
@@ -32,7 +28,9 @@ void Board::NewGame(int startLevel) {
     progress.ResetForNewGame();
     progress.level = std::max(startLevel, 1);
     flow.levelShown = progress.level;
+    runs.Clear();
     field = std::make_unique<PlayField>(*this);
+    bonusWindow = std::make_unique<BonusPatternWindow>(*this);
     host.SetMusicOrder(RealTime() ? MUSIC_ORDER_REAL_TIME : MUSIC_ORDER_TURN_BASED);
     progress.Reset();
     score = 0;
@@ -71,6 +69,7 @@ void Board::Update() {
     UpdateGlowsAndFades();
     UpdateGameOver();
     UpdateBombReadiness();
+    runs.Tick();
     effects->UpdateEffects();
     UpdateLevelStart();
     effects->UpdateVortex(powers.iceTurns >= 1);
@@ -79,7 +78,7 @@ void Board::Update() {
     effects->UpdateMascot();
     UpdateLevelCompletion();
     UpdateBombAndTint();
-    bonus->Tick();
+    bonusWindow->Tick();
     UpdateIce();
     UpdateEther();
 }
@@ -193,6 +192,7 @@ void Board::UpdateLevelCompletion() {
     }
     int ticks = progress.completeTicks;
     field->ClearSelection();
+    runs.EndTornadoes();
     if (ticks > COMPLETE_VOICE_TICK && ticks < COMPLETE_CLEAR_TICK) {
         fades.levelComplete = std::min(255, fades.levelComplete + 3);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/board/BoardHooks.h"
+#include "game/board/BonusPatternWindow.h"
+#include "game/board/BonusRuns.h"
 #include "game/board/GameStats.h"
 #include "game/board/LevelProgress.h"
 #include "game/board/PlayField.h"
@@ -89,12 +91,11 @@ public:
     void RealTimeLevelUp();
 
     void SetEffects(BoardEffects* newEffects);
-    void SetBonusWindow(BonusWindow* window);
 
     [[nodiscard]] PlayField& Field() const { return *field; }
     [[nodiscard]] GameHost& Host() const { return host; }
     [[nodiscard]] BoardEffects& Effects() const { return *effects; }
-    [[nodiscard]] BonusWindow& Bonus() const { return *bonus; }
+    [[nodiscard]] BonusPatternWindow& Bonus() const { return *bonusWindow; }
     [[nodiscard]] bool Paused() const;
     [[nodiscard]] bool RealTime() const { return host.GameType() == GAMETYPE_ACTION; }
     [[nodiscard]] bool BombReady() const { return bomb.buttonEnabled; }
@@ -174,6 +175,7 @@ public:
     Powers powers;
     Tint tint;
     Fades fades;
+    BonusRuns runs{*this}; // fusions and released powers, through their own operations
 
 private:
     void UpdateIntroTimer();
@@ -190,6 +192,6 @@ private:
 
     GameHost& host;
     BoardEffects* effects;
-    BonusWindow* bonus;
     std::unique_ptr<PlayField> field;
+    std::unique_ptr<BonusPatternWindow> bonusWindow;
 };

@@ -53,6 +53,8 @@ public:
     virtual void OnLevelComplete() {}
     // The end-of-game sequence is over.
     virtual void OnGameEnded() {}
+    // The player has already seen the hint in an earlier game (the lasting hint flags).
+    [[nodiscard]] virtual bool HintSeen(int /*hint*/) const { return false; }
 };
 
 // The visible side of the rules: particles, effects, the vortex and the mascot. The board widget
@@ -82,6 +84,18 @@ public:
     // The play field's tick reached its sparkle step: the chance of electric links between equal
     // neighbours.
     virtual void SparkleLinks(const PlayField& /*field*/) {}
+    // A gathering fusion leaves a spark of the colour at `at`.
+    virtual void FusionSpark(FieldPoint /*at*/, AtomColor /*color*/) {}
+    // The fusion's atoms have met at `centre`: a ring of sparks flies out.
+    virtual void FusionBurst(FieldPoint /*centre*/) {}
+    // Fire destroyed the atom: a small explosion at its position.
+    virtual void FireBurn(const Atom& /*atom*/) {}
+    // A bonus molecule released its power: the power's flash at the molecule.
+    virtual void PowerFlash(const Atom& /*molecule*/) {}
+    // A lightning bolt jumped from `from` to `to`: an electric arc between them.
+    virtual void LightningJump(FieldPoint /*from*/, FieldPoint /*to*/) {}
+    // A lightning bolt's spark of the tick at `at`.
+    virtual void LightningSpark(FieldPoint /*at*/) {}
     virtual void Mascot(MascotLine /*line*/) {}
     // The mascot's reaction to the combo of a molecule check (before the combo is capped).
     virtual void MascotCombo(int /*combo*/) {}
@@ -106,20 +120,4 @@ public:
     virtual void EndIce() {}
     // Ether is on: its particles drift.
     virtual void UpdateEther() {}
-};
-
-// The bonus pattern window as the rules see it.
-class BonusWindow {
-public:
-    virtual ~BonusWindow() = default;
-    // Tries the pattern on the grid before a molecule scan.
-    virtual void Match(PlayField& /*field*/) {}
-    // One more molecule check made molecules.
-    virtual void CountMoleculeEvent() {}
-    // Molecule events needed before the window opens.
-    virtual void SetThreshold(int /*events*/) {}
-    // Sets the molecule event count (0 closes the window).
-    virtual void SetMoleculeEvents(int /*events*/) {}
-    // One tick of the window's slide and blink.
-    virtual void Tick() {}
 };

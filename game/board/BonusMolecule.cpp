@@ -47,3 +47,16 @@ void BonusMolecule::Update() {
         }
     }
 }
+
+void BonusMolecule::Activate() {
+    PlayField& grid = field;
+    Board& board = grid.GetBoard();
+    board.runs.Release(*this);
+    board.Effects().PowerFlash(*this);
+    grid.LaunchSparks(x, y, 45, 175, 1, true);
+    board.Host().PlaySound(Sound::Whoosh);
+    board.Effects().Mascot(static_cast<MascotLine>(MASCOT_FIRE + power));
+    // The vortex may delete the molecule at once: nothing of it is touched after this.
+    grid.SendToVortex(this);
+    board.Bonus().Validate();
+}

@@ -35,6 +35,8 @@ public:
     BonusMolecule(PlayField& field, int kind, BonusOrigin origin);
 
     void Update() override;
+    // Releases the power, then dissolves into the vortex; the molecule is gone afterwards.
+    void Activate() override;
     [[nodiscard]] bool IsBonus() const override { return true; }
 
     float powerTimer = 0; // 0..16 by 0.1 per tick while real; past 8 the molecule asks for its hints

@@ -149,6 +149,14 @@ void PlayField::DestroyAtom(Atom* atom) {
     delete atom;
 }
 
+void PlayField::BurnAtom(Atom* atom) {
+    atom->RemoveFromGrid();
+    atoms.Remove(atom);
+    Effects().FireBurn(*atom);
+    Host().PlaySound(Sound::NukeBlast);
+    delete atom;
+}
+
 void PlayField::ForgetAtom(Atom* atom) {
     for (Atom*& cell : cells) {
         if (cell == atom) {

@@ -70,8 +70,12 @@ public:
     void SendToVortex(Atom* atom);
     // Destroys an atom at once with an explosion (the bomb).
     void DestroyAtom(Atom* atom);
+    // Destroys an atom at once with a small explosion (fire).
+    void BurnAtom(Atom* atom);
     // Forgets every reference to an atom that is being deleted.
     void ForgetAtom(Atom* atom);
+    // Grid sparks from the corners of a cell, perCorner from each of the four.
+    void LaunchSparks(int cellX, int cellY, int perCorner, int alpha, int fade, bool lightsCells);
 
     // Moves and turns.
     // Drops the selection and the route shown for it.
@@ -247,7 +251,6 @@ private:
     void UpdateDissolving();
     void UpdateRealTime();
     void RealTimeOverflow();
-    void LaunchSparks(int cellX, int cellY, int perCorner, int alpha, int fade, bool lightsCells);
     void ReleasePreviews(bool fromZero);
     void AddStartAtoms(int count, int released, bool cycleKinds);
     [[nodiscard]] bool UnsolvableNow() const;
