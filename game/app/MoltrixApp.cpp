@@ -16,6 +16,7 @@
 #include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MonitorDialog.h"
+#include "game/screens/NewHighScoreDialog.h"
 #include "game/screens/SaveFailedDialog.h"
 #include "game/screens/TitleScreen.h"
 
@@ -300,6 +301,10 @@ void MoltrixApp::PlayNewHighScoreSound() {
     if (sounds.aNewHighScore != nullptr) {
         sounds.aNewHighScore->Play();
     }
+}
+
+void MoltrixApp::OpenNewHighScoreDialog(int score, HighScoreTable& table) {
+    OpenDialog(std::make_unique<NewHighScoreDialog>(*this, score, table));
 }
 
 void MoltrixApp::SetLoadingStatus(const char* text) {

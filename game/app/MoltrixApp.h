@@ -99,6 +99,8 @@ public:
     // scores were read, so a start that failed early leaves the file as it was.
     void WriteHighScores();
     void PlayNewHighScoreSound() override;
+    // The name-entry dialog for a final score that `table` asks a name for, above everything.
+    void OpenNewHighScoreDialog(int score, HighScoreTable& table) override;
 
     // What the rules of the running game ask of the application.
     [[nodiscard]] RandomSource& Random() override { return random; }
