@@ -11,6 +11,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardWidget.h"
 #include "game/screens/MainMenuScreen.h"
+#include "game/screens/NewHighScoreDialog.h"
 #include "game/screens/TitleScreen.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,15 @@ protected:
     void RunUntilArrived() {
         ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.alpha == 255; }, 400));
         driver.RunTicks(2);
+    }
+    // The score earned a place (every score does on a new day): the name dialog that opens over the
+    // game-over screen is cancelled.
+    void CancelNameDialog() {
+        ASSERT_TRUE(
+            driver.RunUntil([this] { return driver.FindWidget<NewHighScoreDialog>() != nullptr; }, 200));
+        driver.FindWidget<NewHighScoreDialog>()->Close();
+        ASSERT_TRUE(
+            driver.RunUntil([this] { return driver.FindWidget<NewHighScoreDialog>() == nullptr; }, 40));
     }
     void ClickButton(MenuButton which) {
         const ButtonWidget* b = Menu()->Button(which);
@@ -138,6 +148,7 @@ TEST_F(MenuFlowTest, AGameThatEndsBringsTheGameOverScreenOverItsBoardAndPlayAgai
     ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.doorOffset < 120; }, 47));
     (void)driver.Capture("game-over-doors-closing.png");
     RunUntilArrived();
+    CancelNameDialog();
     EXPECT_EQ(app.board, nullptr);
     (void)driver.Capture("game-over-after-a-game.png");
 
@@ -166,6 +177,7 @@ TEST_F(MenuFlowTest, TheGameOverScreenTurnsIntoTheMainMenuAndQuitEndsTheRun) {
     app.widgetManager->AddWidget(app.menuScreen.get());
     app.widgetManager->BringToFront(app.menuScreen.get());
     RunUntilArrived();
+    CancelNameDialog();
     const Frame gameOver = driver.Capture("game-over.png");
 
     ClickButton(MenuButton::MainMenu);
