@@ -74,8 +74,9 @@ private:
     RandomSource flicker; // the scattered dots of each frame
 };
 
-// Draws the two bowed strands of an electric link between two screen points, `bend` pixels apart at
-// their middle, with dots scattered around both ends.
+// Draws the two strands of an electric link between two points, bowing to one side by a third (the
+// faint outer one) and a sixth (the inner one) of `bend` at their middle, with dots scattered
+// around both ends.
 void DrawLinkStrands(Kivo::Graphics& g, const MoltrixApp& app, RandomSource& flicker, FPoint from, FPoint to,
                      int bend, AtomColor color);
 

@@ -37,9 +37,9 @@ public:
     bool Update() override;
     void Draw(Kivo::Graphics& g) override;
 
-    const ImageRef* image;
-    int alpha;
-    int fade; // alpha lost per tick; the particle ends at 0
+    const ImageRef* image; // owned by the image pool; nothing is drawn without one
+    int alpha;             // the tint's alpha
+    int fade;              // alpha lost per tick; the particle ends at 0
 };
 
 // A coloured dot of the fusion that moves and fades; brighter than opaque at first, drawn opaque then.
@@ -74,10 +74,10 @@ public:
     bool Update() override;
     void Draw(Kivo::Graphics& g) override;
 
-    std::string text;
+    std::string text; // "+" and the points
     AtomColor color;
-    int life = 350; // falls by 2 per tick; opaque above 255, the text ends at 0
-    int halfWidth = 0;
+    int life = 350;    // falls by 2 per tick; opaque above 255, the text ends at 0
+    int halfWidth = 0; // the text is centred on x
 };
 
 // Draws the play field's grid sparks with their tails, in play-field pixels.

@@ -295,6 +295,7 @@ void Vortex::DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexS
 }
 
 void Vortex::FillConvex(Kivo::Graphics& g, const FPoint* points, int count, const Kivo::Color& color) const {
+    count = std::min(count, VortexSwirl::RING_POINTS);
     const Kivo::Rect& clip = g.GetClipRect();
     const auto tx = static_cast<float>(g.GetTranslateX());
     const auto ty = static_cast<float>(g.GetTranslateY());

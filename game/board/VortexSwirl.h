@@ -32,7 +32,7 @@ struct SwirlPattern {
 
 // One ring of the vortex, the funnel behind the grid: 20 points on a circle that shrinks towards its
 // centre while the centre drifts towards a target. A carrying swirl takes atoms leaving the game
-// down with it, faster and faster; it owns them until it ends.
+// down with it, seven steps a tick and slowing less than the others; it owns them until it ends.
 class VortexSwirl {
 public:
     static constexpr int RING_POINTS = 20;
@@ -62,7 +62,7 @@ public:
     float distance = 650; // the ring's radius
     float speed = 1.5f;   // distance lost per step, never below 0.15
     float endDistance = 50;
-    float decay = 1.003f; // a carrying swirl's speed grows by this factor per step
+    float decay = 1.003f; // 1.0026..1.003: a carrying swirl's speed is divided by it every step
     bool carrying = false;
     bool fresh = false; // a carrying swirl not stepped yet: atoms of the same tick join it
     std::array<int8_t, RING_POINTS> shade{};  // per-segment brightness jitter of the band, -6..6
@@ -98,7 +98,7 @@ public:
     float rotation = 0;                               // degrees, +0.1 per tick
     AtomColor core{0, 0, 0, 255};           // the last swallowed atom's colour, fading by 5 per tick
     const VortexSwirl* iceCursor = nullptr; // the swirl drawn in the ice colour; none when gone
-    SwirlPattern pattern;
+    SwirlPattern pattern;                   // what the next new swirl reads
 
 private:
     void Step(bool iceActive);
@@ -106,9 +106,9 @@ private:
     void EndSwirl(std::unique_ptr<VortexSwirl> swirl);
     void DrawCore(Kivo::Graphics& g, const VortexSwirl& innermost) const;
     void DrawBand(Kivo::Graphics& g, const VortexSwirl& outer, const VortexSwirl& inner) const;
-    // Fills the pixels whose centres lie inside a convex polygon, as PolyFill does, but with one
-    // run per row found straight from the edges and handed to the image at once: the funnel is a few
-    // hundred of them every frame.
+    // Fills the pixels whose centres lie inside a convex polygon of at most RING_POINTS corners (any
+    // further ones are ignored), as PolyFill does, but with one run per row found straight from the
+    // edges and handed to the image at once: the funnel is a few hundred of them every frame.
     void FillConvex(Kivo::Graphics& g, const FPoint* points, int count, const Kivo::Color& color) const;
 
     MoltrixApp& app;
