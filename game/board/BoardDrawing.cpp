@@ -89,6 +89,22 @@ void BoardWidget::Draw(Kivo::Graphics& g) {
     DrawTooltipsAndPause(g);
 }
 
+// The bomb turns the screen red and ether green: the machine and the floors take the tint.
+Kivo::Color BoardWidget::MachineTint() const {
+    const Board::Tint& tint = board.tint;
+    return tint.on ? Kivo::Color(tint.color.red, tint.color.green, tint.color.blue, 255) : Kivo::Color::White;
+}
+
+Kivo::Color BoardWidget::Tinted(Kivo::Color color) const {
+    const Board::Tint& tint = board.tint;
+    if (tint.on) {
+        color.red = static_cast<int>(static_cast<float>(color.red) * tint.red);
+        color.green = static_cast<int>(static_cast<float>(color.green) * tint.green);
+        color.blue = static_cast<int>(static_cast<float>(color.blue) * tint.blue);
+    }
+    return color;
+}
+
 // Layer 2: the grid and everything on it.
 
 void BoardWidget::DrawField(Kivo::Graphics& g) {
@@ -119,7 +135,7 @@ void BoardWidget::DrawFloors(Kivo::Graphics& g) {
                 alpha += light / 4;
             }
             const bool hotspot = field.IsHotspot(x, y);
-            const Kivo::Color base = hotspot ? HOTSPOT_COLOR : FLOOR_COLOR;
+            const Kivo::Color base = Tinted(hotspot ? HOTSPOT_COLOR : FLOOR_COLOR);
             g.SetColor(WithAlpha(base, hotspot && field.hotspotToggle ? alpha + 40 : alpha));
             g.FillRect(x * CELL_SIZE, y * CELL_SIZE, CELL_SIZE, CELL_SIZE);
             g.SetColor({255, 255, 255, light / 8});
@@ -161,7 +177,8 @@ void BoardWidget::DrawAtoms(Kivo::Graphics& g) {
         const Kivo::Point centre{atom->px + flicker.Range(reach, true),
                                  atom->py + flicker.Range(reach, true) - static_cast<int>(atom->hoverBob)};
         painter.Draw(g, *atom, centre, field);
-        if (app.colorblindFix) {
+        // A waiting preview is too small to carry a label; it gets one as it materializes.
+        if (app.colorblindFix && (atom->IsReal() || atom->materializing)) {
             painter.DrawSymbol(g, *atom, centre);
         }
     }
@@ -274,11 +291,11 @@ void BoardWidget::DrawEffects(Kivo::Graphics& g) {
 }
 
 void BoardWidget::DrawMachine(Kivo::Graphics& g) {
-    DrawTinted(g, app.images.atomicRim, RIM_AT, Kivo::Color::White);
+    DrawTinted(g, app.images.atomicRim, RIM_AT, MachineTint());
     DrawEffects(g);
     g.SetColor({0, 0, 0, 255});
     g.FillRect(0, 0, width, 10);
-    DrawTinted(g, app.images.machineLevelMeter, METER_STRIP_AT, Kivo::Color::White);
+    DrawTinted(g, app.images.machineLevelMeter, METER_STRIP_AT, MachineTint());
     DrawTinted(g, app.images.geigerGlow, GEIGER_GLOW_AT,
                {255, 255, 255, static_cast<int>(board.geiger.needle)}, Kivo::DRAWMODE_ADDITIVE);
     DrawMeter(g);
@@ -300,7 +317,7 @@ void BoardWidget::DrawMeter(Kivo::Graphics& g) {
 }
 
 void BoardWidget::DrawScoreAndLevel(Kivo::Graphics& g) {
-    DrawTinted(g, app.images.machineScore, SCORE_HOUSING_AT, Kivo::Color::White);
+    DrawTinted(g, app.images.machineScore, SCORE_HOUSING_AT, MachineTint());
     char digits[16];
     std::snprintf(digits, sizeof digits, "%.2d", std::min(board.flow.levelShown, 99));
     for (int k = 0; k < 2; ++k) {
@@ -315,14 +332,14 @@ void BoardWidget::DrawScoreAndLevel(Kivo::Graphics& g) {
         const std::string score = std::to_string(board.score);
         text.DrawString(score, SCORE_TEXT_CENTRE.x - text.StringWidth(score) / 2, SCORE_TEXT_CENTRE.y);
     }
-    DrawTinted(g, app.images.levelAndScore, SCORE_HOUSING_AT, Kivo::Color::White);
+    DrawTinted(g, app.images.levelAndScore, SCORE_HOUSING_AT, MachineTint());
 }
 
 // Layer 4: the bomb panel with its button, cap and the two charge bars.
 
 void BoardWidget::DrawBombPanel(Kivo::Graphics& g) {
     const Board::Bomb& bomb = board.bomb;
-    DrawTinted(g, app.images.machineBomber, BOMB_PANEL_AT, Kivo::Color::White);
+    DrawTinted(g, app.images.machineBomber, BOMB_PANEL_AT, MachineTint());
     const Kivo::Point button{BOMB_BUTTON_BOUNDS.x, BOMB_BUTTON_BOUNDS.y};
     if (bombButton->IsButtonDown()) {
         DrawTinted(g, app.images.buttonPressed, button, Kivo::Color::White);
@@ -350,11 +367,11 @@ void BoardWidget::DrawBombPanel(Kivo::Graphics& g) {
     }
 }
 
-// Layer 5: the mascot's monitor sliding up into place, and the side buttons once it is there.
+// Layer 5: the mascot's monitor (it draws its housing) sliding up into place, and the side buttons
+// once it is there.
 
 void BoardWidget::DrawMascotMonitor(Kivo::Graphics& g) {
     const Kivo::Point at{MASCOT_MONITOR_AT.x, MASCOT_MONITOR_AT.y + board.fades.boardRise};
-    DrawTinted(g, app.images.machineZandorMonitor, at, Kivo::Color::White);
     mascot->Draw(g, at);
     if (board.fades.boardRise == 0) {
         DrawSideButtons(g);

@@ -71,13 +71,29 @@ void BoardWidget::OnDetach(Kivo::WidgetManager* oldManager) {
 void BoardWidget::Update() {
     Widget::Update();
     RemoveOpenedMenu();
-    MarkDirty();
-    if (Paused()) {
+    // A paused game shows the same frame: it is drawn once more when the pause begins (a real-time
+    // grid hides its atoms then) and again only when a side button it draws changes its look.
+    const bool paused = Paused();
+    const int look = ButtonLook();
+    if (!paused || !pausedFrameDrawn || look != pausedButtonLook) {
+        MarkDirty();
+    }
+    pausedFrameDrawn = paused;
+    pausedButtonLook = look;
+    if (paused) {
         return;
     }
     board.Tick();
     bombButton->SetDisabled(!board.BombReady());
     atomTooltipAlpha = board.Field().hover.atom != nullptr ? std::min(255, atomTooltipAlpha + 3) : 0;
+}
+
+int BoardWidget::ButtonLook() const {
+    int look = 0;
+    for (const Kivo::ButtonWidget* button : {menuButton.get(), optionsButton.get(), bombButton.get()}) {
+        look = look * 4 + (button->isOver ? 1 : 0) + (button->isDown ? 2 : 0);
+    }
+    return look;
 }
 
 void BoardWidget::RemoveOpenedMenu() {
@@ -129,6 +145,7 @@ void BoardWidget::OnMouseMove(int mx, int my) {
     board.Field().OnMouseMove(at.x, at.y);
     mouse = {mx, my};
     tooltipText.clear();
+    MarkDirty();
     const PlayField& field = board.Field();
     if (InRegion(GEIGER_REGION, mouse)) {
         tooltipText = ComboName(field.combo);

@@ -81,6 +81,8 @@ public:
     std::unique_ptr<Kivo::ButtonWidget> bombButton;    // draws nothing: the bomb panel shows it
 
 private:
+    // The side and bomb buttons' hover and press states in one number, to see them change.
+    [[nodiscard]] int ButtonLook() const;
     // The screen's steps of the board's tick, in its order.
     void RemoveOpenedMenu();
     void UpdateEffects() override;
@@ -125,6 +127,9 @@ private:
     void DrawAtomTooltip(Kivo::Graphics& g);
     void DrawMouseTooltip(Kivo::Graphics& g);
     void DrawPause(Kivo::Graphics& g);
+    // The screen tint as an image colour (white while it is off), and a colour under the tint.
+    [[nodiscard]] Kivo::Color MachineTint() const;
+    [[nodiscard]] Kivo::Color Tinted(Kivo::Color color) const;
     // Text centred on x at baseline y, first as a black shadow `shadow` pixels lower and right.
     void DrawShadowedText(Kivo::Graphics& g, const std::string& text, Kivo::Point at,
                           const Kivo::Color& color, int shadow);
@@ -150,6 +155,9 @@ private:
     void TakeIntoVortex(Atom* atom) override;
     void BoardPress(FieldPoint at) override;
     void FieldTicked(PlayField& field) override;
+
+    bool pausedFrameDrawn = false; // the paused game's frame has been asked for
+    int pausedButtonLook = 0;      // ButtonLook when it was
 
     MoltrixApp& app;
     AtomPainter painter;

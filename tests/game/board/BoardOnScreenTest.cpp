@@ -102,6 +102,9 @@ TEST_F(BoardOnScreenTest, TheOpenedMenuGoesAndTheBoardPlaysPausesAndEndsOnTheGam
     EXPECT_GT(playing.CountDifferences(paused, FIELD_BOUNDS), FIELD_WIDTH * FIELD_HEIGHT / 2)
         << "the grid is dimmed";
     EXPECT_EQ(paused.CountDifferences(playing, {0, 0, FIELD_X, 480}), 0) << "nothing moves beside it";
+    const int draws = app.drawCount;
+    driver.RunTicks(50);
+    EXPECT_EQ(app.drawCount, draws) << "a paused game is not drawn again";
     driver.PressKey(' ');
     driver.RunTicks(5);
     EXPECT_GT(rules.Field().levelStats.ticks, ticks + 1);

@@ -48,10 +48,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game->errors.empty());
         game->gameType = GAMETYPE_STRATEGY;
+        // Every test plays the same dice, whatever ran before it.
+        game->random.Seed(1);
         game->StartNewGame();
         widget = game->board.get();
         ASSERT_NE(widget, nullptr);
         manager = game->widgetManager.get();
+        // The pointer rests where no tooltip or button is.
+        manager->MouseMove(100, 200);
     }
     void TearDown() override {
         CloseMenu();
@@ -492,6 +496,22 @@ TEST_F(BoardWidgetTest, AChromiumAtomRestedOnShowsItsTooltipUntilTheMouseMoves) 
     manager->MouseMove(centre.x + 3, centre.y);
     Tick(1);
     EXPECT_EQ(widget->atomTooltipAlpha, 0);
+}
+
+TEST_F(BoardWidgetTest, TheColourBlindSettingWritesEachKindsSymbolOnItsAtoms) {
+    StartLevel();
+    widget->Rules().Field().hintShown.fill(1);
+    Place(2, 1, 6);
+    Tick(60);
+    const Kivo::Point centre = FieldToScreen(CellToPixel(1, 6));
+    const Kivo::Rect label{centre.x - 12, centre.y - 12, 24, 24};
+    auto plain = Render();
+    game->colorblindFix = true;
+    auto symbols = Render("board-symbols");
+    game->colorblindFix = false;
+    EXPECT_GT(Differences(*plain, *symbols, label), 20);
+    EXPECT_EQ(Differences(*plain, *symbols, {0, 0, 640, FIELD_Y + 5 * CELL_SIZE}), 0)
+        << "only atoms get symbols";
 }
 
 } // namespace
