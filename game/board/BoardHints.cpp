@@ -56,6 +56,7 @@ int BoardWidget::DueHint(const PlayField& field) const {
         {14, HINT_HOTSPOT_ROUND, n.previews == 3},
         {19, HINT_CHROMELAND, n.previews == 3},
         {0, HINT_BOMB_READY, board.BombReady() && board.bomb.display >= BOMB_DISPLAY_OPEN},
+        {0, HINT_BONUS_WINDOW, board.Bonus().FullyOpen()},
         {0, HINT_DANGER, !field.radiationRound && field.CountAtoms(false) >= 37},
     };
     for (const auto& t : triggers) {
