@@ -4,6 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "game/app/MoltrixApp.h"
 #include "game/board/Atom.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/PlayField.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ void AtomPainter::DrawMaterializing(Kivo::Graphics& g, const Atom& atom, Kivo::P
 void AtomPainter::DrawReal(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
                            const PlayField& field) const {
     DrawGlow(g, atom, centre);
+    DrawBonusOrbits(g, atom, centre, false);
     DrawTinted(g, Body(atom, 0), centre, {255, 255, 255, atom.alpha});
     if (!atom.IsChromium() && atom.kind >= 0 && atom.kind < ATOM_KIND_SLOTS) {
         // The texture fades in once the atom is real and shimmers with its pulse.
@@ -90,6 +92,7 @@ void AtomPainter::DrawReal(Kivo::Graphics& g, const Atom& atom, Kivo::Point cent
         DrawReflections(g, atom, centre, field);
     }
     DrawElectrons(g, atom, centre);
+    DrawBonusOrbits(g, atom, centre, true);
     if (atom.IsBiohazard()) {
         DrawBiohazard(g, atom, centre);
     }
@@ -122,6 +125,23 @@ void AtomPainter::DrawElectrons(Kivo::Graphics& g, const Atom& atom, Kivo::Point
         const Kivo::Point at{centre.x + static_cast<int>(along * c - across * s),
                              centre.y + static_cast<int>(along * s + across * c)};
         DrawTinted(g, app.images.electron, at, {255, 255, 255, alpha}, Kivo::DRAWMODE_ADDITIVE);
+    }
+}
+
+void AtomPainter::DrawBonusOrbits(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre, bool front) const {
+    if (!atom.IsBonus()) {
+        return;
+    }
+    constexpr int PHASES = 32; // cels per power in the orbit sheets
+    const auto& molecule = static_cast<const BonusMolecule&>(atom);
+    const auto& cels = front ? app.images.bonusLevelsNucleusCels : app.images.bonusLevelsCels;
+    const int power = std::clamp(molecule.power, 0, POWER_COUNT - 1);
+    const int rings = std::min(1 + 2 * std::clamp(molecule.powerLevel, 0, POWER_LEVELS - 1),
+                               static_cast<int>(molecule.ringPhases.size()));
+    for (int k = 0; k < rings; ++k) {
+        const int phase = std::clamp(static_cast<int>(molecule.ringPhases[size_t(k)]), 0, PHASES - 1);
+        DrawTinted(g, cels[size_t(power * PHASES + phase)], centre,
+                   {255, 255, 255, atom.fadeIn * atom.alpha / 255});
     }
 }
 

@@ -35,6 +35,9 @@ private:
     void DrawReflections(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
                          const PlayField& field) const;
     void DrawBiohazard(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    // A bonus molecule's orbits, one per ring it shows (1, 3 or 5 by its level): the back halves
+    // behind the body, the front halves over it.
+    void DrawBonusOrbits(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre, bool front) const;
     [[nodiscard]] ImageRef* Body(const Atom& atom, int shrinkFrame) const;
 
     MoltrixApp& app;

@@ -285,6 +285,7 @@ void BoardWidget::DrawUnsolvable(Kivo::Graphics& g) {
 // Layer 3: the machine around the grid, the effects over it, the meter and the dials.
 
 void BoardWidget::DrawEffects(Kivo::Graphics& g) {
+    DrawBonusRuns(g);
     for (const auto& effect : effects) {
         effect->Draw(g);
     }
@@ -432,6 +433,7 @@ void BoardWidget::DrawGeigerNeedle(Kivo::Graphics& g) {
 void BoardWidget::DrawIceAndBonusWindow(Kivo::Graphics& g) {
     DrawTinted(g, app.images.freeze, {FIELD_X, FIELD_Y}, {255, 255, 255, board.powers.iceGlow},
                Kivo::DRAWMODE_ADDITIVE);
+    DrawBonusWindow(g);
 }
 
 // Layers 9-11: the banners over the grid.

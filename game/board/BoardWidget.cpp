@@ -136,8 +136,6 @@ void BoardWidget::EndIce() {
     iceCycleTimer = 0;
 }
 
-void BoardWidget::UpdateEther() {}
-
 // Input.
 
 void BoardWidget::OnMouseMove(int mx, int my) {

@@ -72,6 +72,7 @@ public:
     std::string tooltipText;               // the mouse tooltip; empty for none
     Kivo::Point mouse;                     // the last mouse position over the board
     int atomTooltipAlpha = 0;              // the hovered atom's tooltip, rising by 3 to 255
+    int etherTicks = 0;                    // ticks of ether; every third one lets particles drift in
     int iceCycleTimer = 0;                 // ticks until the ice colour moves to the next swirl
 
     // The board's screen pieces: the buttons and the play field's input.
@@ -101,6 +102,10 @@ private:
     void DrawMagnetArrows(Kivo::Graphics& g);
     void DrawGeigerNeedle(Kivo::Graphics& g);
     void DrawIceAndBonusWindow(Kivo::Graphics& g);
+    void DrawBonusWindow(Kivo::Graphics& g);
+    // Fusions and the timed powers, on the screen.
+    void DrawBonusRuns(Kivo::Graphics& g);
+    void DrawTornado(Kivo::Graphics& g, const Tornado& tornado);
     void DrawLevelBanner(Kivo::Graphics& g);
     void DrawLevelEnd(Kivo::Graphics& g);
     void DrawBombFlash(Kivo::Graphics& g);
@@ -153,6 +158,12 @@ private:
     void Mascot(MascotLine line) override;
     void MascotCombo(int combo) override;
     void TakeIntoVortex(Atom* atom) override;
+    void FusionSpark(FieldPoint at, AtomColor color) override;
+    void FusionBurst(FieldPoint centre) override;
+    void FireBurn(const Atom& atom) override;
+    void PowerFlash(const Atom& molecule) override;
+    void LightningJump(FieldPoint from, FieldPoint to) override;
+    void LightningSpark(FieldPoint at) override;
     void BoardPress(FieldPoint at) override;
     void FieldTicked(PlayField& field) override;
 

@@ -68,6 +68,8 @@ void BonusRuns::StartFusion(PlayField& field, const std::vector<Atom*>& matched,
         field.ForgetAtom(atom);
         atom->moving = false;
         atom->Detach();
+        // A matched preview grows to full size on its way in.
+        atom->fusionScale = atom->IsReal() ? FUSION_SCALE_MAX : atom->arrivalSize;
         const FPoint at = Centre(*atom);
         Fusion::Gathered gathered;
         gathered.angle = static_cast<float>(AngleBetween(fusion.centre.x, fusion.centre.y, at.x, at.y));

@@ -9,6 +9,8 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
+#include "game/board/BonusMolecule.h"
+#include "game/board/BonusPatternWindow.h"
 #include "game/board/Hints.h"
 #include "game/board/PlayFieldWidget.h"
 
@@ -512,6 +514,61 @@ TEST_F(BoardWidgetTest, TheColourBlindSettingWritesEachKindsSymbolOnItsAtoms) {
     EXPECT_GT(Differences(*plain, *symbols, label), 20);
     EXPECT_EQ(Differences(*plain, *symbols, {0, 0, 640, FIELD_Y + 5 * CELL_SIZE}), 0)
         << "only atoms get symbols";
+}
+
+TEST_F(BoardWidgetTest, TheBonusWindowShowsItsPatternWhereItHasSlidTo) {
+    StartLevel();
+    BonusPatternWindow& window = widget->Rules().Bonus();
+    const Kivo::Rect centreCell{BONUS_FRAME_AT.x + 30 + 40 - 8, BONUS_FRAME_AT.y + 30 + 40 - 8, 16, 16};
+    auto hidden = Render();
+    window.SetMoleculeEvents(window.threshold);
+    Tick(1);
+    ASSERT_NE(window.current, nullptr); // the tutorial's fire pattern, red in its centre
+    Tick(BONUS_FRAME_WIDTH / 2);
+    ASSERT_EQ(window.slideX, 0);
+    auto open = Render("board-bonus-window");
+    EXPECT_GT(Differences(*hidden, *open, centreCell), 100);
+    const Kivo::Color centre = Pixel(*open, centreCell.x + 8, centreCell.y + 8);
+    EXPECT_GT(centre.red, centre.green + 60);
+}
+
+TEST_F(BoardWidgetTest, AFusionAndTheReleasedPowersAreDrawnWithTheirEffects) {
+    StartLevel();
+    Board& rules = widget->Rules();
+    rules.flow.levelIntroTimer = 0; // no banner over the pictures
+    PlayField& field = rules.Field();
+    field.hintShown.fill(1);
+    for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
+        field.SendToVortex(atom);
+    }
+    // The ice ring of pattern 3 around the middle of the grid.
+    for (GridCell cell : {GridCell{3, 3}, GridCell{4, 3}, GridCell{5, 3}, GridCell{3, 4}, GridCell{5, 4},
+                          GridCell{3, 5}, GridCell{4, 5}, GridCell{5, 5}}) {
+        Place(3, cell.x, cell.y);
+    }
+    BonusPatternWindow& window = rules.Bonus();
+    window.SetMoleculeEvents(window.threshold);
+    window.current = &BonusPatterns()[3];
+    window.Match(field);
+    const std::size_t before = widget->effects.size();
+    Tick(40);
+    EXPECT_GT(widget->effects.size(), before); // the sparks the gathering atoms leave
+    Render("board-fusion");
+    Tick(150);
+    Atom* molecule = field.AtomAt(4, 4);
+    ASSERT_NE(molecule, nullptr);
+    EXPECT_EQ(molecule->kind, BonusKind(POWER_ICE, 0));
+    Render("board-bonus-molecule");
+    for (int power : {POWER_FIRE, POWER_LIGHTNING, POWER_WIND}) {
+        BonusMolecule* released = field.CreateBonusMolecule(BonusKind(power, 2), BonusOrigin::Restored);
+        released->PlaceAt(power * 3, 1, true);
+        released->arriving = false;
+        released->Activate();
+    }
+    Tick(30);
+    auto powers = Render("board-powers");
+    EXPECT_FALSE(rules.runs.blasts.empty());
+    EXPECT_FALSE(rules.runs.tornadoes.empty());
 }
 
 } // namespace
