@@ -57,6 +57,10 @@ int BoardWidget::DueHint(const PlayField& field) const {
         {19, HINT_CHROMELAND, n.previews == 3},
         {0, HINT_BOMB_READY, board.BombReady() && board.bomb.display >= BOMB_DISPLAY_OPEN},
         {0, HINT_BONUS_WINDOW, board.Bonus().FullyOpen()},
+        {0, HINT_BONUS_MOLECULE, field.bonusHints.molecule},
+        // The power's own hint, only in a tick in which the bonus-molecule hint did not open.
+        {0, static_cast<Hint>(HINT_FIRE + std::max(field.bonusHints.power - 1, 0)),
+         field.bonusHints.power > 0},
         {0, HINT_DANGER, !field.radiationRound && field.CountAtoms(false) >= 37},
     };
     for (const auto& t : triggers) {
@@ -69,10 +73,10 @@ int BoardWidget::DueHint(const PlayField& field) const {
 
 // Turn-based games only; one hint at a time, since a hint pauses the game until it is closed.
 void BoardWidget::TriggerHints(PlayField& field) {
-    if (board.RealTime()) {
-        return;
-    }
-    const int hint = DueHint(field);
+    const int hint = board.RealTime() ? -1 : DueHint(field);
+    // The bonus molecules ask again in every tick they want their hints.
+    field.bonusHints.molecule = false;
+    field.bonusHints.power = 0;
     if (hint >= 0) {
         field.hintShown[size_t(hint)] = 1;
         app.ShowHint(hint);

@@ -516,6 +516,22 @@ TEST_F(BoardWidgetTest, TheColourBlindSettingWritesEachKindsSymbolOnItsAtoms) {
         << "only atoms get symbols";
 }
 
+TEST_F(BoardWidgetTest, ABonusMoleculeOnTheGridForAWhileOpensItsHintThenItsPowersHint) {
+    StartLevel();
+    PlayField& field = widget->Rules().Field();
+    field.hintShown.fill(1);
+    field.hintShown[HINT_BONUS_MOLECULE] = 0;
+    field.hintShown[HINT_LIGHTNING] = 0;
+    BonusMolecule* molecule = field.CreateBonusMolecule(BonusKind(POWER_LIGHTNING, 0), BonusOrigin::Restored);
+    molecule->PlaceAt(6, 2, true);
+    molecule->arriving = false;
+    Tick(79);
+    EXPECT_TRUE(game->hints.empty());
+    Tick(3);
+    EXPECT_EQ(game->hints, (std::vector<int>{HINT_BONUS_MOLECULE, HINT_LIGHTNING}));
+    EXPECT_EQ(field.bonusHints.power, 0); // the request was cleared
+}
+
 TEST_F(BoardWidgetTest, TheBonusWindowShowsItsPatternWhereItHasSlidTo) {
     StartLevel();
     BonusPatternWindow& window = widget->Rules().Bonus();
