@@ -14,6 +14,7 @@
 #include "game/board/PlayFieldWidget.h"
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
+#include "game/screens/LevelCompleteDialog.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MonitorDialog.h"
 #include "game/screens/NewHighScoreDialog.h"
@@ -501,5 +502,8 @@ std::unique_ptr<Kivo::Widget> MoltrixApp::CreateOptionsDialog() {
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateLevelCompleteDialog() {
-    return nullptr;
+    if (board == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<LevelCompleteDialog>(*this, *board);
 }

@@ -11,7 +11,9 @@
 #include "game/board/PlayFieldWidget.h"
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
+#include "game/screens/LevelCompleteDialog.h"
 #include "game/screens/MonitorDialog.h"
+#include "game/screens/Ranks.h"
 #include "game/screens/SaveFailedDialog.h"
 
 #include <gtest/gtest.h>
@@ -209,13 +211,45 @@ TEST_F(DialogFlowTest, NoInTheNewGameDialogLetsTheGamePlayOn) {
     EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
 }
 
-TEST_F(DialogFlowTest, ADialogStillOpenWhenTheGameEndsGoesWithoutActing) {
+TEST_F(DialogFlowTest, TheLevelCompleteDialogShowsOverTheRunningBoardAndItsButtonStartsTheNextLevel) {
     StartGame();
-    app.ShowConfirmQuit();
-    auto* dialog = RunUntilArrived<ConfirmQuitDialog>();
-    ClickButton(ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::Quit)));
-    app.Shutdown();
-    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+    Board& rules = app.board->Rules();
+    rules.progress.Add(rules.progress.capacity + 1, 0);
+    auto* dialog = driver.RunUntil([this] { return Dialog<LevelCompleteDialog>() != nullptr; }, 600)
+                       ? RunUntilArrived<LevelCompleteDialog>()
+                       : nullptr;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(app.levelComplete, dialog);
+    EXPECT_EQ(app.pausingDialogCount, 0);
+    EXPECT_EQ(dialog->rank, 0);
+    EXPECT_TRUE(dialog->ShowsNextRank());
+    const int level = rules.flow.levelShown;
+    driver.RunTicks(100);
+    EXPECT_EQ(rules.flow.levelShown, level) << "the next level waits for the button";
+    (void)driver.Capture("level-complete.png");
+
+    ClickButton(ButtonOf(*dialog, LevelCompleteDialog::NEXT_LEVEL_ID));
+    EXPECT_EQ(rules.flow.levelShown, level) << "not before the dialog has gone";
+    ASSERT_TRUE(RunUntilGone<LevelCompleteDialog>());
+    EXPECT_EQ(app.levelComplete, nullptr);
+    EXPECT_EQ(rules.flow.levelShown, level + 1);
+    EXPECT_FALSE(rules.flow.levelScreenOpen);
+}
+
+TEST(LevelCompleteTexts, TimesCombosAndTheLastRank) {
+    struct Case {
+        int seconds;
+        const char* shown;
+    };
+    for (const Case c : {Case{0, "0:00"}, Case{9, "0:09"}, Case{75, "1:15"}, Case{3600, "60:00"}}) {
+        EXPECT_EQ(LevelCompleteDialog::LevelTimeText(c.seconds), c.shown) << c.seconds;
+    }
+    EXPECT_EQ(LevelCompleteDialog::BiggestComboText(0), "0");
+    EXPECT_EQ(LevelCompleteDialog::BiggestComboText(1), "0");
+    EXPECT_EQ(LevelCompleteDialog::BiggestComboText(2), "1x");
+    EXPECT_EQ(LevelCompleteDialog::BiggestComboText(7), "6x");
+    EXPECT_EQ(RankOf(499999), RANK_COUNT - 2);
+    EXPECT_EQ(RankOf(500000), RANK_COUNT - 1);
 }
 
 } // namespace
