@@ -30,6 +30,7 @@ public:
     void ShowHint(int hintId) override { hints.push_back(hintId); }
     void ShowConfirmQuit() override { dialogs.push_back("confirm quit"); }
     void ShowOptions() override { dialogs.push_back("options"); }
+    void OnLevelComplete() override { dialogs.push_back("level complete"); }
     std::vector<int> hints;
     std::vector<std::string> dialogs;
 };
@@ -450,12 +451,17 @@ TEST_F(BoardWidgetTest, TheEndOfAGameShowsTheGameOverScreenOrTheMenuForARequeste
     }
 }
 
-TEST_F(BoardWidgetTest, WithoutALevelCompleteScreenTheNextLevelFollows) {
+TEST_F(BoardWidgetTest, TheNextLevelWaitsForTheLevelCompleteScreenToContinue) {
     StartLevel();
     Board& rules = widget->Rules();
     rules.progress.Add(rules.progress.capacity + 1, 0);
     ASSERT_TRUE(rules.progress.complete);
     Tick(COMPLETE_RESTART_TICK + 2);
+    EXPECT_EQ(game->dialogs, std::vector<std::string>{"level complete"});
+    EXPECT_EQ(rules.progress.level, 1);
+    EXPECT_TRUE(rules.progress.complete);
+    widget->NextLevel();
+    Tick(2);
     EXPECT_EQ(rules.progress.level, 2);
     EXPECT_EQ(rules.flow.levelShown, 2);
     EXPECT_FALSE(rules.progress.complete);
