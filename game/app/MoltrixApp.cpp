@@ -461,9 +461,16 @@ void MoltrixApp::SetLoopVolume(Sound sound, float volume) {
     }
 }
 
-void MoltrixApp::SetMusicOrder(int order) {
+void MoltrixApp::PlayMusic(MusicPiece piece) {
     if (music != nullptr) {
-        music->PlayMusic(0, order, false);
+        const MusicCue cue = CueOf(piece);
+        music->PlayMusic(cue.song, cue.order, false);
+    }
+}
+
+void MoltrixApp::StopMusic(MusicPiece piece) {
+    if (music != nullptr) {
+        music->StopMusic(CueOf(piece).song);
     }
 }
 

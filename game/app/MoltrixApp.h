@@ -118,8 +118,10 @@ public:
     // The geiger loops' lasting instances: a loop starts when its volume becomes non-zero, follows
     // every change, and stops at 0.
     void SetLoopVolume(Sound sound, float volume) override;
-    // The board's piece of music (song 0) from order position `order`.
-    void SetMusicOrder(int order) override;
+    // Starts a piece of music from its order position on its song; nothing without music.
+    void PlayMusic(MusicPiece piece) override;
+    // Stops the song a piece plays on.
+    void StopMusic(MusicPiece piece);
 
     // The loader's status line: one of the fixed phase texts, or "" before and after loading.
     [[nodiscard]] const char* LoadingStatus() const { return loadingStatus.load(); }

@@ -31,7 +31,7 @@ void Board::NewGame(int startLevel) {
     runs.Clear();
     field = std::make_unique<PlayField>(*this);
     bonusWindow = std::make_unique<BonusPatternWindow>(*this);
-    host.SetMusicOrder(RealTime() ? MUSIC_ORDER_REAL_TIME : MUSIC_ORDER_TURN_BASED);
+    host.PlayMusic(GameMusic(RealTime()));
     progress.Reset();
     score = 0;
     bomb.charge = 0;
@@ -122,7 +122,7 @@ void Board::UpdateGameOver() {
     int ticks = field->GameOverTick();
     geiger.level = 0;
     if (ticks == GAME_OVER_CLEAR_TICK) {
-        host.SetMusicOrder(MUSIC_ORDER_GAME_OVER);
+        host.PlayMusic(MusicPiece::GameOverSting);
         field->ClearGrid();
         if (!flow.abandoned) {
             effects->Mascot(MASCOT_GAME_OVER);

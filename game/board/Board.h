@@ -29,11 +29,6 @@ constexpr float LEVEL_INTRO_COUNTDOWN = 10;  // the banner starts fading once th
 constexpr int LEVEL_INTRO_FIRST_TICKS = 355; // the banner of a new game's first level
 constexpr int LEVEL_INTRO_NEXT_TICKS = 400;  // the banner of every later level
 
-// Music order positions the board starts.
-constexpr int MUSIC_ORDER_TURN_BASED = 12;
-constexpr int MUSIC_ORDER_REAL_TIME = 44;
-constexpr int MUSIC_ORDER_GAME_OVER = 66;
-
 // The atomic bomb.
 constexpr float BOMB_CHARGE_READY = 6;   // charge needed to fire
 constexpr float BOMB_CHARGE_MAX = 48;    // the bars are full

@@ -2,6 +2,7 @@
 
 #include "game/board/AtomKinds.h"
 #include "game/board/Coordinates.h"
+#include "game/board/Music.h"
 #include "game/board/Sounds.h"
 
 class Atom;
@@ -48,7 +49,7 @@ public:
     virtual void PlaySoundPanned(Sound sound, int /*pan*/) { PlaySound(sound); }
     // A looping sound (Sound::Geiger1, Sound::Geiger2) at a volume 0..1; 0 stops the loop.
     virtual void SetLoopVolume(Sound /*sound*/, float /*volume*/) {}
-    virtual void SetMusicOrder(int /*order*/) {}
+    virtual void PlayMusic(MusicPiece /*piece*/) {}
     // The level-complete screen is due; the board waits for NextLevel.
     virtual void OnLevelComplete() {}
     // The end-of-game sequence is over.

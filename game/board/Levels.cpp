@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 namespace {
 
@@ -123,10 +124,8 @@ void PlayField::SetUpStrategyLevel(int level) {
     movesThisLevel = 0;
     noMoveYet = true;
     hotspotRound = false;
-    if (level % 5 == 0) {
-        Host().SetMusicOrder(24);
-    } else if (level % 5 == 1 && level != 1) {
-        Host().SetMusicOrder(12);
+    if (std::optional<MusicPiece> piece = LevelMusic(level)) {
+        Host().PlayMusic(*piece);
     }
     LevelRow row = LevelRowFor(level);
     if (row.special == LEVEL_RADIATION) {

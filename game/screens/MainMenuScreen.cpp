@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int MENU_SONG = 1;
-constexpr int MENU_ORDER = 31;
-constexpr int GAME_OVER_ORDER = 41;
 constexpr int32_t CLOSED_DELAY = 75;           // ticks between the doors closing and the panel dropping
 constexpr int32_t HIGH_SCORE_CHECK_TICK = 100; // after the game-over screen opened
 constexpr float COLOUR_PHASE_STEP = 0.04f;
@@ -197,9 +194,7 @@ MainMenuScreen::MainMenuScreen(MoltrixApp& owner, bool gameOverMode, const Final
     panel = app.imagePool->LoadImage("images\\menupanel");
     stage = MenuStage(panel != nullptr ? panel->height : 0);
     app.menuDoorsOpen = false;
-    if (app.music != nullptr) {
-        app.music->PlayMusic(MENU_SONG, gameOver ? GAME_OVER_ORDER : MENU_ORDER, false);
-    }
+    app.PlayMusic(gameOver ? MusicPiece::GameOverScreen : MusicPiece::Menu);
     CreateButtons();
     ShowButtonsOf(gameOver);
     hasTransparency = stage.ShowsBeneath();
@@ -209,9 +204,7 @@ MainMenuScreen::~MainMenuScreen() {
     for (ImageRef* picture : {leftDoor, rightDoor, panel, doors}) {
         app.imagePool->Release(picture);
     }
-    if (app.music != nullptr) {
-        app.music->StopMusic(MENU_SONG);
-    }
+    app.StopMusic(MusicPiece::Menu);
 }
 
 void MainMenuScreen::CreateButtons() {
@@ -328,9 +321,7 @@ void MainMenuScreen::StartSwitchToMenu() {
     switchingToMenu = true;
     Button(MenuButton::MainMenu)->SetVisible(false);
     Button(MenuButton::PlayAgain)->SetVisible(false);
-    if (app.music != nullptr) {
-        app.music->PlayMusic(MENU_SONG, MENU_ORDER, false);
-    }
+    app.PlayMusic(MusicPiece::Menu);
 }
 
 void MainMenuScreen::FinishSwitchToMenu() {

@@ -16,8 +16,6 @@ namespace {
 constexpr int PLAY_LINK_ID = 1;
 constexpr int PLAY_LINK_Y = 433;
 constexpr int PLAY_LINK_HEIGHT = 24;
-constexpr int TITLE_SONG = 0;
-constexpr int TITLE_ORDER = 6;
 constexpr int GRADIENT_TICKS = 20; // the logo's colours move once every so many ticks
 const Kivo::Color PLAY_LINK_COLOR(255, 255, 0);
 
@@ -66,9 +64,7 @@ TitleScreen::TitleScreen(MoltrixApp& owner) : app(owner) {
     playLink->linkColor = PLAY_LINK_COLOR;
     playLink->linkOverColor = PLAY_LINK_COLOR;
     playLink->SetVisible(false);
-    if (app.music != nullptr) {
-        app.music->PlayMusic(TITLE_SONG, TITLE_ORDER, false);
-    }
+    app.PlayMusic(MusicPiece::Title);
 }
 
 TitleScreen::~TitleScreen() {
@@ -76,9 +72,7 @@ TitleScreen::~TitleScreen() {
     for (ImageRef* picture : pictures) {
         app.imagePool->Release(picture);
     }
-    if (app.music != nullptr) {
-        app.music->StopMusic(TITLE_SONG);
-    }
+    app.StopMusic(MusicPiece::Title);
 }
 
 void TitleScreen::OnAttach(Kivo::WidgetManager* newManager) {

@@ -20,7 +20,7 @@ public:
     bool ExpertMode() const override { return expert; }
     int PausingDialogCount() const override { return dialogs; }
     void PlaySound(Sound sound) override { sounds.push_back(sound); }
-    void SetMusicOrder(int order) override { music.push_back(order); }
+    void PlayMusic(MusicPiece piece) override { music.push_back(CueOf(piece).order); }
     void OnLevelComplete() override { ++levelCompleteSteps; }
     void OnGameEnded() override { ++gameEndedSteps; }
 

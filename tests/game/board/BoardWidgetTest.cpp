@@ -1,5 +1,6 @@
 #include "tests/game/app/GameTestSupport.h"
 
+#include "framework/audio/OpenMptMusicInterface.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
@@ -228,6 +229,20 @@ int Differences(Kivo::MemoryImage& a, Kivo::MemoryImage& b, const Kivo::Rect& ar
         }
     }
     return count;
+}
+
+TEST_F(BoardWidgetTest, EachGameTypeStartsItsPieceAndTheEndOfTheGameItsSting) {
+    auto& music = dynamic_cast<Kivo::OpenMptMusicInterface&>(*game->music);
+    EXPECT_EQ(music.GetCurrentOrder(0), 12) << "turn-based";
+    widget->Rules().Field().gameOver = true;
+    Tick(300);
+    EXPECT_EQ(music.GetCurrentOrder(0), 66);
+    manager->RemoveWidget(widget);
+    game->board.reset();
+    game->gameType = GAMETYPE_ACTION;
+    game->StartNewGame();
+    widget = game->board.get();
+    EXPECT_EQ(music.GetCurrentOrder(0), 44) << "real-time";
 }
 
 TEST_F(BoardWidgetTest, TheMascotRisesIntoItsMonitorSwitchesOnAndSpeaksWithItsMouth) {
