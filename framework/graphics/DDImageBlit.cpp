@@ -786,6 +786,33 @@ void StretchedToNative(const NativeConverter& converter, const uint32_t* pixels,
     converter.Convert(out, out, w);
 }
 
+#if defined(__SSE2__)
+// A whole row of untinted blending without a run table: groups wholly transparent are skipped and
+// groups wholly opaque copied, as their runs would be.
+template <typename F> int BlendRowGroups(const F& f, const uint32_t* n, typename F::Pixel* d, int w) {
+    constexpr int group = Is32<F> ? 4 : 8;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    int i = 0;
+    while (i + group <= w) {
+        __m128i transparent = _mm_set1_epi32(-1), opaque = transparent;
+        for (int k = 0; k < group; k += 4) {
+            const __m128i a =
+                _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + k)), 24);
+            transparent = _mm_and_si128(transparent, _mm_cmpeq_epi32(a, zero));
+            opaque = _mm_and_si128(opaque, _mm_cmpeq_epi32(a, full));
+        }
+        if (_mm_movemask_epi8(transparent) == 0xFFFF) {
+            i += group;
+        } else if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            i = CopyGroups(f, n, d, i, i + group);
+        } else {
+            i = BlendGroups(f, n, d, i, i + 1, w);
+        }
+    }
+    return i;
+}
+#endif
+
 // One row of display-format words drawn by the rules of the blits for the mode and tint, each pixel
 // on its own: a stretched row is drawn once, so it gets no run table.
 template <typename F> class RowDrawer {
@@ -806,7 +833,7 @@ public:
             if (additive) {
                 i = white ? AddGroups(f, n, d, w) : AddTintedGroups(f, n, d, w, lanes);
             } else {
-                i = white          ? BlendGroups(f, n, d, 0, w, w)
+                i = white          ? BlendRowGroups(f, n, d, w)
                     : lanes.opaque ? TintBlendGroups<true>(f, n, d, 0, w, w, lanes)
                                    : TintBlendGroups<false>(f, n, d, 0, w, w, lanes);
             }
