@@ -12,6 +12,7 @@
 #include "game/board/Board.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/PlayFieldWidget.h"
+#include "game/board/SaveFile.h"
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/LevelCompleteDialog.h"
@@ -328,27 +329,67 @@ void MoltrixApp::StartNewGame() {
     newGameRequested = false;
 }
 
-void MoltrixApp::ContinueSavedGame() {
+std::filesystem::path MoltrixApp::SavedGamePath() {
+    return Kivo::UserFolder() / SAVED_GAME_FILE_NAME;
+}
+
+bool MoltrixApp::ContinueSavedGame() {
+    const std::optional<std::vector<uint8_t>> bytes = Kivo::ReadFileBytes(SavedGamePath());
+    if (!bytes) {
+        ShowLoadFailed("the file " + SavedGamePath().string() + " cannot be read.");
+        return false;
+    }
+    std::string error;
+    const std::optional<int32_t> type = CheckSavedGame(*bytes, error);
+    if (!type) {
+        std::fprintf(stderr, "Saved game %s refused: %s\n", SavedGamePath().c_str(), error.c_str());
+        ShowLoadFailed(error + ". The file is left as it is.");
+        return false;
+    }
+    // The new game starts with the saved game's type, so its music is the right one.
+    gameType = *type;
     StartNewGame();
     if (board == nullptr) {
-        return;
+        return false;
     }
     LoadSavedGame();
     newGameRequested = false;
+    return true;
 }
 
-void MoltrixApp::LoadSavedGame() {}
+void MoltrixApp::LoadSavedGame() {
+    Board* rules = BoardRules();
+    if (rules == nullptr) {
+        return;
+    }
+    const std::optional<std::vector<uint8_t>> bytes = Kivo::ReadFileBytes(SavedGamePath());
+    const std::string error = bytes ? ReadSavedGame(*rules, *bytes) : "the file cannot be read";
+    if (!error.empty()) {
+        // Changed since it was checked: the half-read game is not played.
+        std::fprintf(stderr, "Saved game %s not loaded: %s\n", SavedGamePath().c_str(), error.c_str());
+        RequestEndGame();
+    }
+}
 
 bool MoltrixApp::HasSavedGame() const {
-    return false;
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(SavedGamePath(), ignored);
 }
 
 Kivo::FileResult MoltrixApp::SaveGame() {
-    return {.ok = false, .error = "this version cannot save games yet."};
+    Board* rules = BoardRules();
+    if (rules == nullptr) {
+        return {.ok = false, .error = "there is no game in progress."};
+    }
+    return Kivo::WriteFileAtomically(SavedGamePath(), SavedGameBytes(*rules, gameType));
 }
 
 void MoltrixApp::ShowSaveFailed(const std::string& reason) {
     OpenDialog(std::make_unique<SaveFailedDialog>(*this, reason));
+}
+
+void MoltrixApp::ShowLoadFailed(const std::string& reason) {
+    OpenDialog(std::make_unique<SaveFailedDialog>(*this, reason, SaveFailedDialog::Failure::Load));
 }
 
 void MoltrixApp::ShowMainMenu(bool gameOver) {

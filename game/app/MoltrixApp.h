@@ -59,17 +59,23 @@ public:
 
     // A board with a new game, unless one exists.
     virtual void StartNewGame();
-    // A new board that then takes the saved game's state.
-    virtual void ContinueSavedGame();
-    // "SAVEGAME.DAT" holds the game type and the board's records; both do nothing without a board.
+    // A new board that then takes the saved game's state. A saved game that cannot be read or is
+    // damaged is refused before any board is made: the player is told why, the file stays as it is
+    // and false is returned.
+    [[nodiscard]] virtual bool ContinueSavedGame();
+    // "SAVEGAME.DAT" in the user folder holds the game type and the board's records. Loading reads
+    // it into the board; a file that changed since it was checked ends the board's game at once.
     void LoadSavedGame();
-    // Fails, saying why in words for the player, when the game could not be saved; the saved game
-    // that was there before is then left as it was.
+    // Writes the game in progress as the saved game, atomically. Fails, saying why in words for the
+    // player, when there is no game or it could not be written; the older saved game then stays.
     [[nodiscard]] virtual Kivo::FileResult SaveGame();
     // Tells the player why the game could not be saved, then goes on to the main menu.
     void ShowSaveFailed(const std::string& reason);
-    // Whether the main menu offers CONTINUE SAVED GAME; never, while games cannot be saved.
+    // Tells the player on the menu why the saved game cannot be continued.
+    void ShowLoadFailed(const std::string& reason);
+    // Whether the main menu offers CONTINUE SAVED GAME: the saved game exists.
     [[nodiscard]] virtual bool HasSavedGame() const;
+    [[nodiscard]] static std::filesystem::path SavedGamePath();
     // The main menu, or with `gameOver` the game-over screen, above everything.
     virtual void ShowMainMenu(bool gameOver);
     // The board's end-of-game sequence is over: the game-over screen, or the main menu after a

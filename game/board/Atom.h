@@ -7,6 +7,8 @@
 #include <vector>
 
 class PlayField;
+class SaveReader;
+class SaveWriter;
 
 // One electron ring of an atom.
 struct AtomRing {
@@ -32,6 +34,11 @@ public:
     // Releases a bonus molecule's power; plain atoms do nothing.
     virtual void Activate() {}
     [[nodiscard]] virtual bool IsBonus() const { return false; }
+    // The atom's saved record (the field saves no displaced atom).
+    virtual void Save(SaveWriter& file) const;
+    // Reads the record written by Save, refusing kinds, cells and values no atom has (the reader
+    // then fails and the atom is left half read). A plain atom gets fresh rings of its kind.
+    virtual void Load(SaveReader& file);
 
     // Puts the atom into cell (x, y). Fails, marking this atom displaced, when a real atom is
     // there; a different preview there is displaced instead. With reorder the atom moves to the
@@ -99,6 +106,10 @@ public:
     int jitterX = 0, jitterY = 0;
 
 protected:
+    // The fields every atom saves, in their order.
+    void SaveRecord(SaveWriter& file) const;
+    void LoadRecord(SaveReader& file, int firstKind, int lastKind);
+
     PlayField& field;
 
 private:

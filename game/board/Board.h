@@ -9,6 +9,9 @@
 
 #include <memory>
 
+class SaveReader;
+class SaveWriter;
+
 // The name the tooltip shows for a combo ("No Combo!" ... "Max Combo!").
 [[nodiscard]] const char* ComboName(int combo);
 
@@ -84,6 +87,12 @@ public:
     // The real-time meter overflowed: the next level begins at once, the meter empties and the bomb
     // destroys three atoms for free (its charge only loses its fraction).
     void RealTimeLevelUp();
+
+    // The game after its type, in the saved game's layout.
+    void Save(SaveWriter& file);
+    // Reads what Save wrote into a board that has just run NewGame. Stops storing at the first field
+    // that is missing or out of range (the reader says which); such a board is to be thrown away.
+    void Load(SaveReader& file);
 
     void SetEffects(BoardEffects* newEffects);
 
@@ -173,6 +182,7 @@ public:
     BonusRuns runs{*this}; // fusions and released powers, through their own operations
 
 private:
+    [[nodiscard]] int RestoredBonusThreshold() const;
     void UpdateIntroTimer();
     void UpdateGlowsAndFades();
     void UpdateGameOver();

@@ -121,4 +121,10 @@ public:
     virtual void EndIce() {}
     // Ether is on: its particles drift.
     virtual void UpdateEther() {}
+
+    // While a saved game loads, the mascot takes no new lines; those queued before stay.
+    virtual void IgnoreMascotLines(bool /*ignore*/) {}
+    // The vortex's ice colour: ticks until it moves to the next swirl (0..10), kept in saved games.
+    [[nodiscard]] virtual int IceCycleTimer() const { return 0; }
+    virtual void RestoreIceCycleTimer(int /*ticks*/) {}
 };

@@ -116,6 +116,10 @@ void BoardWidget::UpdateMascot() {
     mascot->Update();
 }
 
+void BoardWidget::IgnoreMascotLines(bool ignore) {
+    mascot->IgnoreLines(ignore);
+}
+
 // The ice colour walks outwards through the swirls of the funnel, one every ICE_CYCLE_TICKS.
 void BoardWidget::UpdateIce() {
     if (--iceCycleTimer >= 0 && vortex.iceCursor != nullptr) {

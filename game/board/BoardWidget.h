@@ -92,6 +92,9 @@ private:
     void UpdateIce() override;
     void EndIce() override;
     void UpdateEther() override;
+    void IgnoreMascotLines(bool ignore) override;
+    [[nodiscard]] int IceCycleTimer() const override { return iceCycleTimer; }
+    void RestoreIceCycleTimer(int ticks) override { iceCycleTimer = ticks; }
 
     // The layers of Draw, back to front.
     void DrawVortex(Kivo::Graphics& g);

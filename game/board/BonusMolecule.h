@@ -38,6 +38,10 @@ public:
     // Releases the power, then dissolves into the vortex; the molecule is gone afterwards.
     void Activate() override;
     [[nodiscard]] bool IsBonus() const override { return true; }
+    // The atom record, then the molecule's own fields; reading refuses a power or level that does
+    // not match the kind.
+    void Save(SaveWriter& file) const override;
+    void Load(SaveReader& file) override;
 
     float powerTimer = 0; // 0..16 by 0.1 per tick while real; past 8 the molecule asks for its hints
     std::array<float, 5> ringPhases{}; // 0..32

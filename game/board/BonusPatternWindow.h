@@ -6,6 +6,8 @@
 
 class Board;
 class PlayField;
+class SaveReader;
+class SaveWriter;
 
 // The bonus window's frame is this wide; hidden, its x is minus this.
 constexpr int BONUS_FRAME_WIDTH = 140;
@@ -54,6 +56,10 @@ public:
     void Match(PlayField& field);
     // One tick of the slide and the blink.
     void Tick();
+    // The saved fields. Reading takes the pattern back by its id and counts the window as
+    // settled; an unknown pattern fails the reader.
+    void Save(SaveWriter& file) const;
+    void Load(SaveReader& file);
 
     [[nodiscard]] bool Open() const { return moleculeEvents >= threshold; }
     [[nodiscard]] bool FullyOpen() const { return slideX == 0; }

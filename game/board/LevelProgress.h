@@ -1,5 +1,8 @@
 #pragma once
 
+class SaveReader;
+class SaveWriter;
+
 // The level number and the molecule meter. Turn-based levels complete when the value exceeds the
 // capacity; in real-time (reverse) mode molecules knock the value back instead.
 class LevelProgress {
@@ -22,6 +25,9 @@ public:
     void Reset();
     void ResetForNewGame();
     void Tick();
+    // The saved fields; reading shows the value at once and takes the mode from reverseMode.
+    void Save(SaveWriter& file) const;
+    void Load(SaveReader& file, bool reverseMode);
     // How full the meter looks, 0..1 (0 for a meter without capacity); MeterBandAt draws it.
     [[nodiscard]] float ShownFraction() const { return capacity > 0 ? shownValue / capacity : 0; }
 

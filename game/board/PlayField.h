@@ -17,6 +17,8 @@ class Board;
 class BoardEffects;
 class GameHost;
 class RandomSource;
+class SaveReader;
+class SaveWriter;
 
 // The mouse must rest this many ticks over a special atom before its tooltip shows.
 constexpr int HOVER_TOOLTIP_TICKS = 50;
@@ -127,6 +129,13 @@ public:
     // One tick of the end sequence: the selection, the hover and the combo are dropped. Returns the
     // tick count of the sequence after this tick.
     [[nodiscard]] int GameOverTick();
+
+    // The saved game: the field's pulse and marker, its atoms (but those displaced, which go in the
+    // next tick), then the rest of its state.
+    void Save(SaveWriter& file);
+    // Reads what Save wrote into a field that has just been made, refusing values out of range.
+    // Atoms that were walking a route are not restored.
+    void Load(SaveReader& file);
 
     // Signals from the atoms, consumed by the field's own tick.
     // The selected atom (or any atom while nothing is selected) drags the marker along as it walks.
@@ -260,6 +269,9 @@ private:
     void SetUpFixedLevel(int level);
     void PlaceFixed(int kind, int x, int y, bool released);
     void DeleteAllAtoms();
+    void SaveTail(SaveWriter& file) const;
+    void LoadTail(SaveReader& file);
+    [[nodiscard]] Atom* LoadAtom(SaveReader& file);
 
     Board& board;
 };

@@ -298,11 +298,13 @@ void MainMenuScreen::OnButtonClicked(int id) {
 }
 
 void MainMenuScreen::StartLeaving(bool continueSavedGame) {
+    // A saved game that is refused leaves the menu as it was, with the application's word on why.
+    if (continueSavedGame && !app.ContinueSavedGame()) {
+        return;
+    }
     leaving = true;
     HideButtons();
-    if (continueSavedGame) {
-        app.ContinueSavedGame();
-    } else {
+    if (!continueSavedGame) {
         app.StartNewGame();
     }
     if (manager != nullptr) {

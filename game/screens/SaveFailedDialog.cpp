@@ -18,15 +18,15 @@ const Kivo::Color OK_FACE(0, 255, 0);
 
 } // namespace
 
-SaveFailedDialog::SaveFailedDialog(MoltrixApp& owner, std::string why)
-    : MonitorDialog(owner, false), reason(std::move(why)) {
+SaveFailedDialog::SaveFailedDialog(MoltrixApp& owner, std::string why, Failure what)
+    : MonitorDialog(owner, false), reason(std::move(why)), failure(what) {
     ok = AddButton(OK_ID, "OK", {165, 310, 75, 27});
     app.DialogOpened();
 }
 
 SaveFailedDialog::~SaveFailedDialog() {
     app.DialogClosed();
-    if (acknowledged && !app.isShutDown) {
+    if (acknowledged && failure == Failure::Save && !app.isShutDown) {
         app.ShowMainMenu(false);
     }
 }
@@ -39,11 +39,14 @@ void SaveFailedDialog::OnButtonClicked(int id) {
 
 void SaveFailedDialog::Draw(Kivo::Graphics& g) {
     MonitorDialog::Draw(g);
-    DrawTextCentred(g, MonitorFont(), TITLE_COLOR, "GAME NOT SAVED", TextCentre(), TITLE_Y);
+    const bool saving = failure == Failure::Save;
+    DrawTextCentred(g, MonitorFont(), TITLE_COLOR, saving ? "GAME NOT SAVED" : "GAME NOT LOADED",
+                    TextCentre(), TITLE_Y);
     if (SmallFont() != nullptr) {
         g.SetFont(SmallFont());
         g.SetColor(TEXT_COLOR);
-        std::string text = "Your game could not be saved: ";
+        std::string text =
+            saving ? "Your game could not be saved: " : "Your saved game cannot be continued: ";
         // A caret would start a colour code.
         for (char c : reason) {
             text += c == '^' ? std::string("^^") : std::string(1, c);

@@ -52,9 +52,14 @@ public:
         calls.push_back("StartNewGame");
         HeadlessGame::StartNewGame();
     }
-    void ContinueSavedGame() override {
+    // Stands in for a saved game that loads, unless the test reads the real file.
+    bool ContinueSavedGame() override {
         calls.push_back("ContinueSavedGame");
-        HeadlessGame::ContinueSavedGame();
+        if (readSavedGame) {
+            return HeadlessGame::ContinueSavedGame();
+        }
+        StartNewGame();
+        return true;
     }
     void OpenNewHighScoreDialog(int score, HighScoreTable& table) override {
         calls.push_back("high score " + std::to_string(score) + " in table " +
@@ -66,6 +71,7 @@ public:
     }
 
     bool savedGame = false;
+    bool readSavedGame = false;
     std::vector<std::string> calls;
     std::vector<int> soundsPlayed;
 };

@@ -1,0 +1,361 @@
+#include "BoardFixture.h"
+#include "game/board/SaveFile.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t HEAD = 303;     // the fixed head, up to the first atom entry
+constexpr size_t ATOM_KIND = 45; // offsets in an atom record, after its prefix byte
+constexpr size_t ATOM_X = 3;
+constexpr size_t ATOM_Y = 7;
+constexpr size_t ATOM_ON_GRID = 19;
+constexpr size_t ATOM_SPECIAL = 59;
+
+void PutInt(Bytes& bytes, size_t at, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (size_t k = 0; k < 4; ++k) {
+        bytes.at(at + k) = static_cast<uint8_t>(bits >> (8 * k));
+    }
+}
+void PutFloat(Bytes& bytes, size_t at, float value) {
+    PutInt(bytes, at, std::bit_cast<int32_t>(value));
+}
+int32_t GetInt(const Bytes& bytes, size_t at) {
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        bits |= uint32_t(bytes.at(at + k)) << (8 * k);
+    }
+    return static_cast<int32_t>(bits);
+}
+
+// The first byte at which two saved games differ, -1 when they are equal.
+long FirstDifference(const Bytes& a, const Bytes& b) {
+    const auto [at, other] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return at == a.end() && other == b.end() ? -1 : long(at - a.begin());
+}
+
+// The saved game with every cell light below 0 as reading makes it: 0.
+Bytes LitAsRead(Bytes bytes) {
+    size_t tail = HEAD;
+    for (int32_t i = 0; i < GetInt(bytes, HEAD - 4); ++i) {
+        tail += bytes[tail] != 0 ? SAVED_BONUS_ENTRY_SIZE : SAVED_ATOM_ENTRY_SIZE;
+    }
+    for (size_t cell = 0; cell < GRID_CELLS; ++cell) {
+        PutInt(bytes, tail + 4 * cell, std::max(0, GetInt(bytes, tail + 4 * cell)));
+    }
+    return bytes;
+}
+
+// The player's own dice for scripted input, apart from the game's random source.
+class Dice {
+public:
+    explicit Dice(uint32_t seed) : state(seed * 2654435761u + 7) {}
+    int Below(int n) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<int>(state % static_cast<uint32_t>(n));
+    }
+
+private:
+    uint32_t state;
+};
+
+// A game played by random clicks; the same dice give two boards the same input.
+struct Game {
+    explicit Game(int type, uint32_t seed = 1) : host(type, false, seed), board(host) {
+        board.SetEffects(&effects);
+    }
+
+    void Input(Dice& dice) {
+        if (dice.Below(6) != 0) {
+            return;
+        }
+        const FieldPoint at = CellToPixel(dice.Below(GRID_COLUMNS), dice.Below(GRID_ROWS));
+        board.Field().OnMouseMove(at.x, at.y);
+        board.Field().OnMouseDown(at.x, at.y, dice.Below(10) == 0 ? -1 : 1);
+        board.Field().OnMouseUp(at.x, at.y);
+    }
+
+    void Tick() {
+        board.Tick();
+        if (host.levelCompleteSteps > 0) {
+            host.levelCompleteSteps = 0;
+            board.NextLevel();
+        }
+    }
+
+    Bytes Saved() { return SavedGameBytes(board, host.type); }
+
+    RecordingHost host;
+    RecordingEffects effects;
+    Board board;
+};
+
+// A board loaded from `bytes`, which must be accepted.
+std::unique_ptr<Game> Loaded(const Bytes& bytes, int type) {
+    auto game = std::make_unique<Game>(type, 99);
+    game->board.NewGame();
+    const std::string error = ReadSavedGame(game->board, bytes);
+    EXPECT_EQ(error, "");
+    return game;
+}
+
+int Walking(const Board& board) {
+    const auto& atoms = board.Field().atoms;
+    return int(std::count_if(atoms.begin(), atoms.end(),
+                             [](const Atom* atom) { return !atom->onGrid && !atom->displaced; }));
+}
+
+int Displaced(const Board& board) {
+    const auto& atoms = board.Field().atoms;
+    return int(std::count_if(atoms.begin(), atoms.end(), [](const Atom* atom) { return atom->displaced; }));
+}
+
+// Nothing is going on that a saved game leaves out: no walking or dissolving atoms, no firing
+// bomb, no sparks, no selection and no level-complete screen waiting.
+bool Quiet(const Board& board) {
+    const PlayField& field = board.Field();
+    for (const Atom* atom : field.atoms) {
+        if (!atom->onGrid || atom->moving) {
+            return false;
+        }
+    }
+    return field.dissolving.empty() && !board.bomb.firing && field.particles.empty() &&
+           field.selection.atom == nullptr && !board.flow.levelScreenOpen;
+}
+
+// Plays games of both types and at several starting levels; at every 37th tick the game is saved,
+// read into a fresh board and saved again, which must give the same bytes. At a few quiet moments
+// both boards then play on for 1000 ticks with the same input and random source and must stay
+// equal tick by tick.
+TEST(SavedGameTest, ARoundTripKeepsEveryFieldAndTheGamePlaysOnTheSame) {
+    struct Setup {
+        int type;
+        int startLevel;
+        uint32_t seed;
+    };
+    for (Setup setup :
+         {Setup{GAMETYPE_STRATEGY, 1, 3}, Setup{GAMETYPE_STRATEGY, 5, 4}, Setup{GAMETYPE_STRATEGY, 16, 5},
+          Setup{GAMETYPE_ACTION, 1, 6}, Setup{GAMETYPE_ACTION, 1, 7}}) {
+        SCOPED_TRACE("type " + std::to_string(setup.type) + ", level " + std::to_string(setup.startLevel));
+        Game game(setup.type, setup.seed);
+        game.board.NewGame(setup.startLevel);
+        Dice dice(setup.seed);
+        int parallelRuns = 0;
+        for (int tick = 0; tick < 6000 && game.host.gameEndedSteps == 0; ++tick) {
+            game.Input(dice);
+            game.Tick();
+            if (tick % 37 != 0) {
+                continue;
+            }
+            const Bytes saved = game.Saved();
+            const int atoms = game.board.Field().atoms.Count() - Displaced(game.board);
+            ASSERT_EQ(saved.size(), SAVED_GAME_EMPTY_SIZE + SAVED_ATOM_ENTRY_SIZE * size_t(atoms));
+            std::unique_ptr<Game> copy = Loaded(saved, setup.type);
+            if (const int walking = Walking(game.board); walking > 0) {
+                // Walking atoms are dropped; everything else is kept.
+                ASSERT_EQ(copy->board.Field().atoms.Count(), atoms - walking);
+                continue;
+            }
+            ASSERT_EQ(FirstDifference(copy->Saved(), LitAsRead(saved)), -1) << "at tick " << tick;
+            if (parallelRuns >= 3 || tick < 400 * (parallelRuns + 1) || !Quiet(game.board)) {
+                continue;
+            }
+            ++parallelRuns;
+            copy->host.random = game.host.random;
+            Dice originalDice{uint32_t(tick)}, copyDice{uint32_t(tick)};
+            for (int k = 0; k < 1000; ++k) {
+                game.Input(originalDice);
+                copy->Input(copyDice);
+                game.Tick();
+                copy->Tick();
+                ASSERT_EQ(FirstDifference(copy->Saved(), game.Saved()), -1)
+                    << "tick " << k << " after the save at " << tick;
+            }
+        }
+        EXPECT_GT(parallelRuns, 0);
+    }
+}
+
+// The fixture's board (empty grid, no level running), saved and read back.
+class SavedBoardTest : public BoardTest {
+protected:
+    Bytes Saved() { return SavedGameBytes(board, host.type); }
+};
+
+TEST_F(SavedBoardTest, TheSizeFollowsTheAtomsAndTheMaskCopyLeadsTheHotspots) {
+    EXPECT_EQ(Saved().size(), 1067u);
+    Real(3, 2, 2);
+    EXPECT_EQ(Saved().size(), 1067u + 102u);
+    field().hotspot[0] = 1;
+    field().hotspot[3] = 1;
+    field().hotspot[5] = 1;
+    const Bytes saved = Saved();
+    const size_t tail = HEAD + 102;
+    EXPECT_EQ(std::memcmp(&saved[tail + 678], &saved[tail + 682], 4), 0);
+    EXPECT_EQ(saved[tail + 682 + 5], 1);
+    EXPECT_EQ(GetInt(saved, tail + 760), board.flow.levelShown);
+}
+
+// A file put together from the layout's offsets, byte by byte, with one atom entry.
+TEST_F(SavedBoardTest, AFileWrittenFromTheLayoutLoadsToItsState) {
+    Bytes file(1067 + 102, 0);
+    PutInt(file, 0, GAMETYPE_STRATEGY);
+    PutFloat(file, 4, -1);     // the level has started
+    PutFloat(file, 16, 12.5f); // bomb charge
+    PutFloat(file, 20, 200);   // board pulse
+    PutInt(file, 60, 2);       // turns of ice
+    PutInt(file, 80, 40);      // tint red, green, blue, alpha
+    PutInt(file, 84, 50);
+    PutInt(file, 88, 60);
+    PutInt(file, 92, 255);
+    file[96] = 7; // tint on: any non-zero byte is true
+    PutInt(file, 109, 4321);
+    PutInt(file, 129, 17); // molecules in the finished levels
+    PutInt(file, 145, 7);  // level
+    PutFloat(file, 149, 3);
+    PutFloat(file, 153, 20);
+    PutInt(file, 299, 1);
+    const size_t atom = HEAD + 1; // after the prefix byte 0: a plain atom
+    PutInt(file, atom + ATOM_X, 3);
+    PutInt(file, atom + ATOM_Y, 5);
+    file[atom + ATOM_ON_GRID] = 1;
+    PutInt(file, atom + ATOM_KIND, 4);
+    PutInt(file, atom + 84, 255); // alpha
+    const size_t tail = HEAD + 102;
+    PutInt(file, tail + CellIndex(3, 5) * 4, -40); // not yet lit
+    PutInt(file, tail + CellIndex(0, 0) * 4, 255);
+    PutInt(file, tail + 312, 5); // colour count
+    PutInt(file, tail + 317, 2); // combo
+    PutInt(file, tail + 390, 3); // atoms per turn
+    file[tail + 403 + HINT_BOMB_READY] = 1;
+    file[tail + 682 + CellIndex(1, 1)] = 1;
+    PutInt(file, tail + 760, 7);
+
+    std::string error;
+    ASSERT_EQ(CheckSavedGame(file, error), GAMETYPE_STRATEGY) << error;
+    board.NewGame();
+    ASSERT_EQ(ReadSavedGame(board, file), "");
+    EXPECT_EQ(board.flow.levelStartCountdown, -1);
+    EXPECT_EQ(board.bomb.charge, 12.5f);
+    EXPECT_EQ(board.fades.pulse, 200);
+    EXPECT_EQ(board.powers.iceTurns, 2);
+    EXPECT_TRUE(board.tint.on);
+    EXPECT_EQ(board.tint.color, (AtomColor{40, 50, 60, 255}));
+    EXPECT_EQ(board.score, 4321);
+    EXPECT_EQ(board.totals.molecules, 17);
+    EXPECT_EQ(board.progress.level, 7);
+    EXPECT_EQ(board.progress.shownValue, 3);
+    EXPECT_EQ(board.progress.capacity, 20);
+    EXPECT_FALSE(board.progress.reverse);
+    EXPECT_EQ(board.flow.levelShown, 7);
+    EXPECT_EQ(board.geiger.level, 24);
+    const Atom* placed = field().AtomAt(3, 5);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(field().atoms.Count(), 1);
+    EXPECT_EQ(placed->kind, 4);
+    EXPECT_TRUE(placed->IsReal());
+    EXPECT_EQ(placed->rings.size(), std::popcount(KindRings(4)));
+    EXPECT_EQ(FieldPoint(placed->px, placed->py), CellToPixel(3, 5));
+    EXPECT_EQ(field().colorCount, 5);
+    EXPECT_EQ(field().combo, 2);
+    EXPECT_EQ(field().hintShown[HINT_BOMB_READY], 1);
+    EXPECT_TRUE(field().IsHotspot(1, 1));
+    EXPECT_EQ(field().selection.atom, nullptr);
+    // The cell that was not lit yet starts dark and brightens by one a tick.
+    EXPECT_EQ(field().Light(3, 5), 0);
+    EXPECT_EQ(field().Light(0, 0), 255);
+    board.Tick();
+    EXPECT_EQ(field().Light(3, 5), 1);
+}
+
+TEST_F(SavedBoardTest, AnAtomWalkingItsRouteIsDroppedAndItsMoveMakesNoTurn) {
+    Fill({"0.......", "........", "........"});
+    Atom* biohazard = Real(1, 5, 5);
+    biohazard->special = SPECIAL_BIOHAZARD;
+    field().biohazardCount = 1;
+    Click(0, 0);
+    Hover(0, 2);
+    Click(0, 2);
+    ASSERT_TRUE(field().AtomAt(0, 0) == nullptr);
+    const Bytes saved = Saved();
+    board.NewGame();
+    ASSERT_EQ(ReadSavedGame(board, saved), "");
+    EXPECT_EQ(field().atoms.Count(), 1);
+    EXPECT_EQ(field().AtomAt(5, 5)->special, SPECIAL_BIOHAZARD);
+    EXPECT_EQ(field().biohazardCount, 1);
+    const int moves = field().movesThisLevel;
+    Ticks(100);
+    EXPECT_EQ(field().AtomAt(0, 2), nullptr);
+    EXPECT_EQ(field().movesThisLevel, moves);
+}
+
+TEST_F(SavedBoardTest, DamagedFilesAreRefusedSayingWhy) {
+    Real(2, 1, 1);
+    Real(3, 4, 6);
+    const Bytes good = Saved();
+    const size_t first = HEAD + 1;
+    const size_t second = HEAD + 102 + 1;
+    const size_t tail = HEAD + 2 * 102;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](Bytes& b) { b.clear(); }, "ends"},
+        {"cut in the head", [](Bytes& b) { b.resize(200); }, "ends"},
+        {"one byte short", [](Bytes& b) { b.pop_back(); }, "length of 1270 bytes does not fit the 2 atoms"},
+        {"one byte too many", [](Bytes& b) { b.push_back(0); }, "does not fit the 2 atoms"},
+        {"an atom more than it holds", [](Bytes& b) { PutInt(b, 299, 3); }, "does not fit the 3 atoms"},
+        {"an atom fewer than it holds", [](Bytes& b) { PutInt(b, 299, 1); }, "does not fit the 1 atoms"},
+        {"a plain entry marked as a bonus", [](Bytes& b) { b[HEAD] = 1; }, "does not fit"},
+        {"a negative atom count", [](Bytes& b) { PutInt(b, 299, -1); }, "atom count"},
+        {"a huge atom count", [](Bytes& b) { PutInt(b, 299, 1 << 20); }, "does not fit"},
+        {"an unknown game type", [](Bytes& b) { PutInt(b, 0, 2); }, "game type"},
+        {"a kind past the last", [&](Bytes& b) { PutInt(b, first + ATOM_KIND, 27); }, "kind"},
+        {"a bonus kind in a plain entry", [&](Bytes& b) { PutInt(b, second + ATOM_KIND, 12); }, "kind"},
+        {"a negative kind", [&](Bytes& b) { PutInt(b, first + ATOM_KIND, -1); }, "kind"},
+        {"a column off the grid", [&](Bytes& b) { PutInt(b, first + ATOM_X, 9); }, "column"},
+        {"a row off the grid", [&](Bytes& b) { PutInt(b, second + ATOM_Y, -1); }, "row"},
+        {"an unknown special kind", [&](Bytes& b) { PutInt(b, first + ATOM_SPECIAL, 3); }, "special"},
+        {"level 0", [](Bytes& b) { PutInt(b, 145, 0); }, "level"},
+        {"level shown 0", [&](Bytes& b) { PutInt(b, tail + 760, 0); }, "level shown"},
+        {"a colour count past the kinds", [&](Bytes& b) { PutInt(b, tail + 312, 12); }, "colour count"},
+        {"a NaN bomb charge", [=](Bytes& b) { PutFloat(b, 16, nan); }, "bomb charge"},
+        {"an infinite meter", [=](Bytes& b) { PutFloat(b, 149, infinity); }, "meter"},
+        {"a meter over its capacity", [](Bytes& b) { PutFloat(b, 149, 1000); }, "capacity"},
+        {"a missing bonus pattern",
+         [](Bytes& b) {
+             PutInt(b, 178, 30);
+             b[286] = 1;
+         },
+         "pattern 30"},
+        {"a cell light past full", [&](Bytes& b) { PutInt(b, tail, 256); }, "light"},
+        {"an unknown power hint", [&](Bytes& b) { b[tail + 659] = 6; }, "power hint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = good;
+        c.damage(damaged);
+        std::string error;
+        EXPECT_EQ(CheckSavedGame(damaged, error), std::nullopt);
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(CheckSavedGame(good, error), GAMETYPE_STRATEGY) << error;
+}
+
+} // namespace
