@@ -1,6 +1,7 @@
 #include "tools/simulator/Simulator.h"
 
 #include "game/board/Board.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/RandomSource.h"
 
 #include <algorithm>
@@ -89,7 +90,13 @@ public:
         if (board.BombReady() && dice.Below(4) == 0) {
             board.FireBomb();
         }
-        std::vector<Candidate> candidates = Candidates(field, realTime);
+        if (UsePower(field)) {
+            return;
+        }
+        // Now and then the bot works on the bonus pattern rather than on squares.
+        const std::vector<PatternCell> wanted =
+            dice.Below(PATTERN_EVERY) == 0 ? WantedCells(board) : std::vector<PatternCell>{};
+        std::vector<Candidate> candidates = Candidates(field, realTime, wanted);
         std::sort(candidates.begin(), candidates.end(),
                   [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
         for (const Candidate& move : candidates) {
@@ -108,9 +115,86 @@ public:
 
     // Ticks in which the bot found no move at all.
     int idleTicks = 0;
+    int powersUsed = 0;
 
 private:
-    std::vector<Candidate> Candidates(const PlayField& field, bool realTime) {
+    static constexpr int PATTERN_EVERY = 3;   // one move in so many may go to the bonus pattern
+    static constexpr int POWER_EVERY = 100;   // chance per look of releasing a bonus molecule
+    static constexpr int PATTERN_SCORE = 150; // a move that fills a pattern cell beats most squares
+
+    // A cell of the bonus pattern and whether an atom of its kind already stands there.
+    struct PatternCell {
+        int x, y, kind;
+        bool filled;
+    };
+
+    // The cells of the pattern's placement on the grid that is nearest to complete.
+    static std::vector<PatternCell> WantedCells(const Board& board) {
+        const BonusPatternWindow& window = board.Bonus();
+        const PlayField& field = board.Field();
+        std::vector<PatternCell> best;
+        int bestFilled = -1;
+        if (!window.Open() || window.current == nullptr) {
+            return best;
+        }
+        for (int y0 = -BONUS_PATTERN_SIZE; y0 < GRID_ROWS; ++y0) {
+            for (int x0 = -BONUS_PATTERN_SIZE; x0 < GRID_COLUMNS; ++x0) {
+                std::vector<PatternCell> cells;
+                int filled = 0;
+                bool fits = true;
+                for (int c = 0; c < BONUS_PATTERN_SIZE && fits; ++c) {
+                    for (int r = 0; r < BONUS_PATTERN_SIZE && fits; ++r) {
+                        const int code = window.current->CodeAt(c, r);
+                        if (code == 0) {
+                            continue;
+                        }
+                        fits = InsideGrid(x0 + c, y0 + r);
+                        const Atom* there = fits ? field.AtomAt(x0 + c, y0 + r) : nullptr;
+                        const bool ok = there != nullptr && there->kind == code - 1;
+                        // A cell held by the wrong real atom cannot be filled by a move.
+                        fits = fits && (ok || there == nullptr || !there->IsReal());
+                        filled += ok ? 1 : 0;
+                        cells.push_back({x0 + c, y0 + r, code - 1, ok});
+                    }
+                }
+                if (fits && filled > bestFilled) {
+                    bestFilled = filled;
+                    best = cells;
+                }
+            }
+        }
+        return best;
+    }
+
+    // Now and then a real bonus molecule on the grid is released with a double click.
+    bool UsePower(PlayField& field) {
+        if (dice.Below(POWER_EVERY) != 0) {
+            return false;
+        }
+        for (const Atom* atom : field.cells) {
+            if (atom != nullptr && atom->IsBonus() && atom->IsReal()) {
+                const FieldPoint at = CellToPixel(atom->x, atom->y);
+                field.ClearSelection();
+                field.OnMouseDown(at.x, at.y, 1);
+                if (field.selection.atom != atom) {
+                    return false;
+                }
+                field.OnMouseDown(at.x, at.y, 2);
+                ++powersUsed;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool Filled(const std::vector<PatternCell>& wanted, int x, int y) {
+        return std::any_of(wanted.begin(), wanted.end(), [&](const PatternCell& cell) {
+            return cell.filled && cell.x == x && cell.y == y;
+        });
+    }
+
+    std::vector<Candidate> Candidates(const PlayField& field, bool realTime,
+                                      const std::vector<PatternCell>& wanted) {
         std::vector<Candidate> candidates;
         for (const Atom* atom : field.cells) {
             if (atom == nullptr || !atom->IsReal()) {
@@ -128,6 +212,12 @@ private:
                 // Joining kin counts; leaving kin behind counts against the move.
                 int score = SquareScore(field, *atom, x, y) * 100 -
                             SquareScore(field, *atom, atom->x, atom->y) * 60 + dice.Below(100);
+                for (const PatternCell& cell : wanted) {
+                    if (!cell.filled && cell.x == x && cell.y == y && cell.kind == atom->kind &&
+                        !Filled(wanted, atom->x, atom->y)) {
+                        score += PATTERN_SCORE;
+                    }
+                }
                 candidates.push_back({atom->x, atom->y, x, y, score});
             }
         }
@@ -203,6 +293,21 @@ std::string CheckInvariants(const Board& board) {
             }
         }
     }
+    for (const Atom* atom : field.atoms) {
+        if (atom->IsBonus() != IsBonusKind(atom->kind)) {
+            return "an atom's kind and its bonus nature disagree";
+        }
+    }
+    for (const Fusion& fusion : board.runs.fusions) {
+        for (const Fusion::Gathered& gathered : fusion.atoms) {
+            if (gathered.atom->onGrid || inList(gathered.atom.get())) {
+                return "a fusing atom is still on the grid or in the atom list";
+            }
+        }
+    }
+    if (const int slide = board.Bonus().slideX; slide < -BONUS_FRAME_WIDTH || slide > 0) {
+        return "the bonus window slid past its ends: " + std::to_string(slide);
+    }
     if (field.selection.atom != nullptr && (!inList(field.selection.atom) || !field.selection.atom->onGrid)) {
         return "the selection refers to an atom that is not on the grid";
     }
@@ -262,5 +367,9 @@ GameResult PlayGame(const GameSetup& setup) {
     result.levelReached = board.flow.levelShown;
     result.score = board.score;
     result.molecules = board.totals.molecules + board.Field().levelStats.molecules;
+    const GameStats& level = board.Field().levelStats;
+    result.bonusMade =
+        board.totals.bonusMade + level.bonusMade + board.totals.bonusUpgraded + level.bonusUpgraded;
+    result.powersUsed = bot.powersUsed;
     return result;
 }

@@ -18,6 +18,8 @@ struct GameResult {
     int levelReached = 0;
     int score = 0;
     int molecules = 0;
+    int bonusMade = 0;  // bonus molecules formed, upgrades included
+    int powersUsed = 0; // bonus molecules the bot released
     int ticks = 0;
     const char* ending = "ticks"; // "gameover", "stuck" (no move left) or "ticks"
     std::string broken;           // the first broken invariant, empty when all held

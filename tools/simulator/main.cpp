@@ -113,10 +113,12 @@ int main(int argc, char** argv) {
         levelsSum[setup.type] += result.levelReached;
         highest[setup.type] = std::max(highest[setup.type], result.levelReached);
         if (!options.quiet || !result.broken.empty()) {
-            std::printf("%s%s seed=%u start=%d level=%d score=%d molecules=%d ticks=%d end=%s\n",
-                        setup.type == GAMETYPE_ACTION ? "ACTION" : "STRATEGY", setup.expert ? " expert" : "",
-                        setup.seed, setup.startLevel, result.levelReached, result.score, result.molecules,
-                        result.ticks, result.broken.empty() ? result.ending : "broken");
+            std::printf(
+                "%s%s seed=%u start=%d level=%d score=%d molecules=%d bonus=%d powers=%d ticks=%d end=%s\n",
+                setup.type == GAMETYPE_ACTION ? "ACTION" : "STRATEGY", setup.expert ? " expert" : "",
+                setup.seed, setup.startLevel, result.levelReached, result.score, result.molecules,
+                result.bonusMade, result.powersUsed, result.ticks,
+                result.broken.empty() ? result.ending : "broken");
         }
         if (!result.broken.empty()) {
             std::fprintf(stderr, "invariant broken at tick %d: %s\n", result.ticks, result.broken.c_str());

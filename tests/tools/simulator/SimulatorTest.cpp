@@ -57,4 +57,22 @@ TEST(Simulator, AGameIsReplayedExactlyFromItsSeed) {
     EXPECT_GT(first.molecules, 0);
 }
 
+TEST(Simulator, TheBotMakesAndReleasesBonusMoleculesInBothGameTypes) {
+    for (int type : {GAMETYPE_STRATEGY, GAMETYPE_ACTION}) {
+        int made = 0, used = 0;
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            GameSetup setup;
+            setup.type = type;
+            setup.seed = seed;
+            setup.maxTicks = 30000;
+            const GameResult result = PlayGame(setup);
+            ASSERT_EQ(result.broken, "") << "seed " << seed;
+            made += result.bonusMade;
+            used += result.powersUsed;
+        }
+        EXPECT_GT(made, 0) << type;
+        EXPECT_GT(used, 0) << type;
+    }
+}
+
 } // namespace
