@@ -10,6 +10,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/Screenshot.h"
 #include "game/board/Board.h"
+#include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
@@ -483,6 +484,10 @@ void MoltrixApp::PlaySoundPanned(Sound sound, int pan) {
     if (s != nullptr) {
         s->Play(pan);
     }
+}
+
+void MoltrixApp::PlaySoundAt(Sound sound, int fieldX) {
+    PlaySoundPanned(sound, PanAtScreenX(FieldToScreen({fieldX, 0}).x));
 }
 
 void MoltrixApp::SetLoopVolume(Sound sound, float volume) {

@@ -121,6 +121,7 @@ public:
     // Plays a loaded sound of the game; nothing while sound is off or before it is loaded.
     void PlaySound(Sound sound) override;
     void PlaySoundPanned(Sound sound, int pan) override;
+    void PlaySoundAt(Sound sound, int fieldX) override;
     // The geiger loops' lasting instances: a loop starts when its volume becomes non-zero, follows
     // every change, and stops at 0.
     void SetLoopVolume(Sound sound, float volume) override;

@@ -160,7 +160,7 @@ void Atom::UpdateBiohazard() {
     if (heartbeat >= 255) {
         heartbeat = 255;
         heartbeatStep = -heartbeatStep;
-        field.Host().PlaySound(Sound::Heartbeat);
+        field.Host().PlaySoundAt(Sound::Heartbeat, px);
         flashAlpha = 128;
     } else if (heartbeat <= 64) {
         heartbeat = 64;

@@ -47,6 +47,8 @@ public:
     virtual void PlaySound(Sound /*sound*/) {}
     // Plays a sound once at a pan from -10000 (left) to 10000 (right).
     virtual void PlaySoundPanned(Sound sound, int /*pan*/) { PlaySound(sound); }
+    // Plays a sound once, made at play-field x `fieldX`: it leans to that side of the screen.
+    virtual void PlaySoundAt(Sound sound, int /*fieldX*/) { PlaySound(sound); }
     // A looping sound (Sound::Geiger1, Sound::Geiger2) at a volume 0..1; 0 stops the loop.
     virtual void SetLoopVolume(Sound /*sound*/, float /*volume*/) {}
     virtual void PlayMusic(MusicPiece /*piece*/) {}

@@ -145,7 +145,7 @@ void PlayField::DestroyAtom(Atom* atom) {
     if (radiationRound) {
         board.progress.Add(1, 0);
     }
-    Host().PlaySound(Sound::NukeBlast);
+    Host().PlaySoundAt(Sound::NukeBlast, atom->px);
     delete atom;
 }
 
@@ -153,7 +153,7 @@ void PlayField::BurnAtom(Atom* atom) {
     atom->RemoveFromGrid();
     atoms.Remove(atom);
     Effects().FireBurn(*atom);
-    Host().PlaySound(Sound::NukeBlast);
+    Host().PlaySoundAt(Sound::NukeBlast, atom->px);
     delete atom;
 }
 
@@ -225,7 +225,8 @@ void PlayField::OnMouseDown(int x, int y, int clickCount) {
         return;
     }
     if (!pathFinder.preview.empty() && selection.atom != nullptr) {
-        Host().PlaySound(selection.atom->IsBiohazard() ? Sound::MoveBioAtom : Sound::MoveAtom);
+        Host().PlaySoundAt(selection.atom->IsBiohazard() ? Sound::MoveBioAtom : Sound::MoveAtom,
+                           selection.atom->px);
         std::vector<RouteSegment> route = pathFinder.preview;
         selection.atom->StartMove(route);
         pathFinder.ClearPreview();
@@ -256,7 +257,7 @@ void PlayField::SelectAt(int x, int y) {
     selection.highlightAlpha = 0;
     selection.color = atom->color;
     selection.cell = cell;
-    Host().PlaySound(Sound::SelectAtom);
+    Host().PlaySoundAt(Sound::SelectAtom, atom->px);
 }
 
 void PlayField::OnMouseUp(int x, int y) {
@@ -434,7 +435,7 @@ void PlayField::UpdateDissolving() {
             group->Remove(atom);
             anyLeft = true;
             if (atom->IsBiohazard()) {
-                Host().PlaySound(Sound::NukeBlast);
+                Host().PlaySoundAt(Sound::NukeBlast, atom->px);
                 Effects().BiohazardBurst(*atom);
                 delete atom;
             } else {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 TEST(BoardLayoutTest, FieldPointsAndScreenPointsConvertBothWays) {
@@ -46,6 +48,14 @@ TEST(BoardLayoutTest, RegionsHoldTheirLastPixelAndNoMore) {
         EXPECT_FALSE(InRegion(c.region, {c.first.x, c.first.y - 1})) << c.what;
         EXPECT_FALSE(InRegion(c.region, {c.last.x + 1, c.last.y})) << c.what;
         EXPECT_FALSE(InRegion(c.region, {c.last.x, c.last.y + 1})) << c.what;
+    }
+}
+
+TEST(BoardLayoutTest, SoundsLeanToTheSideOfTheScreenTheyComeFrom) {
+    const std::pair<int, int> cases[] = {{-50, -600}, {0, -600},  {160, -300}, {320, 0},
+                                         {480, 300},  {640, 600}, {900, 600}};
+    for (auto [x, pan] : cases) {
+        EXPECT_EQ(PanAtScreenX(x), pan) << x;
     }
 }
 
