@@ -141,6 +141,12 @@ void BonusPatternWindow::MakeCurrent(const BonusPattern* pattern) {
     }
 }
 
+void BonusPatternWindow::RestorePattern(bool hasPattern) {
+    const bool known = hasPattern && patternId >= 0 && patternId < BONUS_PATTERN_COUNT;
+    current = known ? &BonusPatterns()[size_t(patternId)] : nullptr;
+    settled = true;
+}
+
 void BonusPatternWindow::ChoosePattern() {
     shown.fill(0);
     settled = true;

@@ -52,6 +52,9 @@ public:
     // Picks the pattern to show: the tutorial's first one, or a random available one of the
     // highest level; none closes the window.
     void ChoosePattern();
+    // After a saved game's fields are read: the current pattern is the one with patternId when
+    // hasPattern is set (none for an id outside 0..29), and the highlight does not blink again.
+    void RestorePattern(bool hasPattern);
     // Looks for the pattern on the grid before a molecule scan; every match starts a fusion.
     void Match(PlayField& field);
     // One tick of the slide and the blink.

@@ -193,6 +193,21 @@ TEST_F(BonusTest, TheWindowSlidesInToExactlyZeroAndOutToExactlyItsWidth) {
     EXPECT_EQ(host.CountSound(Sound::CapClick), 2);
 }
 
+TEST_F(BonusTest, ARestoredWindowTakesItsPatternByIdOnlyWhenItHadOne) {
+    struct Case {
+        int patternId;
+        bool hasPattern;
+        int expected; // -1 for none
+    };
+    for (Case c : {Case{17, true, 17}, Case{17, false, -1}, Case{30, true, -1}, Case{-1, true, -1}}) {
+        window().patternId = c.patternId;
+        window().settled = false;
+        window().RestorePattern(c.hasPattern);
+        EXPECT_EQ(window().current != nullptr ? window().current->id : -1, c.expected) << c.patternId;
+        EXPECT_TRUE(window().settled);
+    }
+}
+
 TEST_F(BonusTest, ThePatternChosenIsTheTutorialsOrOneOfTheHighestLevelAvailable) {
     // Until the bonus-molecule hint has been seen, turn-based play offers pattern 0.
     window().ChoosePattern();
