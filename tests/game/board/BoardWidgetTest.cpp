@@ -608,4 +608,27 @@ TEST_F(BoardWidgetTest, AFusionAndTheReleasedPowersAreDrawnWithTheirEffects) {
     EXPECT_FALSE(rules.runs.tornadoes.empty());
 }
 
+TEST_F(BoardWidgetTest, APausingDialogHidesTheAtomsOfARealTimeGameOnly) {
+    struct Case {
+        const char* what;
+        int gameType;
+        bool hidden;
+    } cases[] = {{"turn-based", GAMETYPE_STRATEGY, false}, {"real-time", GAMETYPE_ACTION, true}};
+    for (const Case& c : cases) {
+        game->gameType = c.gameType;
+        widget->NewGame();
+        StartLevel();
+        widget->Rules().Field().hintShown.fill(1);
+        Place(3, 2, 2);
+        Tick(60);
+        const Kivo::Point centre = FieldToScreen(CellToPixel(2, 2));
+        const Kivo::Rect atom{centre.x - 15, centre.y - 15, 30, 30};
+        auto shown = Render();
+        game->DialogOpened();
+        auto underDialog = Render();
+        game->DialogClosed();
+        EXPECT_EQ(Differences(*shown, *underDialog, atom) > 200, c.hidden) << c.what;
+    }
+}
+
 } // namespace
