@@ -373,7 +373,7 @@ void BoardWidget::DrawBombPanel(Kivo::Graphics& g) {
 
 void BoardWidget::DrawMascotMonitor(Kivo::Graphics& g) {
     const Kivo::Point at{MASCOT_MONITOR_AT.x, MASCOT_MONITOR_AT.y + board.fades.boardRise};
-    mascot->Draw(g, at);
+    mascot->Draw(g, at, MachineTint());
     if (board.fades.boardRise == 0) {
         DrawSideButtons(g);
     }

@@ -122,6 +122,12 @@ const LineTable& Table() {
     return table;
 }
 
+// `color` times `by` times level / 255, per component; opaque.
+Kivo::Color Scaled(Kivo::Color color, Kivo::Color by, int level) {
+    const auto scale = [&](int a, int b) { return a * b / 255 * level / 255; };
+    return {scale(color.red, by.red), scale(color.green, by.green), scale(color.blue, by.blue), 255};
+}
+
 void DrawRef(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point at) {
     if (ref != nullptr) {
         ref->Draw(g, at.x, at.y);
@@ -270,20 +276,22 @@ void MascotMonitor::UpdateNod() {
 
 // Drawing.
 
-void MascotMonitor::Draw(Kivo::Graphics& g, Kivo::Point at) const {
+void MascotMonitor::Draw(Kivo::Graphics& g, Kivo::Point at, Kivo::Color tint) const {
     Kivo::Graphics screen(g);
     screen.Translate(at.x, at.y);
+    screen.SetColorizeImages(true);
+    screen.SetColor(Scaled(SCREEN_DARK, tint, 255));
+    DrawRef(screen, images.zandorMonitorMask, MASK_OFFSET);
     // The entrance switches the picture on; the flicker dims it a little now and then.
     const int level = std::min(age, ENTRANCE_FADE_TICKS) * brightness / ENTRANCE_FADE_TICKS;
-    screen.SetColorizeImages(true);
-    screen.SetColor(SCREEN_DARK);
-    DrawRef(screen, images.zandorMonitorMask, MASK_OFFSET);
     screen.ClipRect(SCREEN.x, SCREEN.y, SCREEN.width, SCREEN.height);
-    screen.SetColor(Kivo::Color(level, level, level));
+    screen.SetColor(Scaled(tint, Kivo::Color::White, level));
     DrawRef(screen, images.coat, COAT_OFFSET);
     DrawMascot(screen, HEAD_OFFSET);
     Kivo::Graphics housing(g);
     housing.Translate(at.x, at.y);
+    housing.SetColorizeImages(tint != Kivo::Color::White);
+    housing.SetColor(tint);
     DrawRef(housing, images.machineZandorMonitor, {0, 0});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Rect.h"
 #include "game/board/BoardHooks.h"
 
@@ -61,8 +62,9 @@ public:
     void IgnoreLines(bool ignore) { ignoring = ignore; }
     // One tick: flicker, the queue, the mouth, head turns, nods and the entrance.
     void Update();
-    // Draws the monitor housing with its top-left corner at `at`, the mascot on its screen.
-    void Draw(Kivo::Graphics& g, Kivo::Point at) const;
+    // Draws the monitor housing with its top-left corner at `at`, the mascot on its screen, both
+    // coloured by `tint` (the machine's, while the bomb or ether tints the screen).
+    void Draw(Kivo::Graphics& g, Kivo::Point at, Kivo::Color tint = Kivo::Color::White) const;
 
     // What drawing shows and tests read.
     [[nodiscard]] bool Speaking() const { return step < script.size(); }
