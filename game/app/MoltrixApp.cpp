@@ -16,10 +16,12 @@
 #include "game/board/SaveFile.h"
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
+#include "game/screens/HighScoreScreen.h"
 #include "game/screens/LevelCompleteDialog.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MonitorDialog.h"
 #include "game/screens/NewHighScoreDialog.h"
+#include "game/screens/OptionsDialog.h"
 #include "game/screens/SaveFailedDialog.h"
 #include "game/screens/TitleScreen.h"
 
@@ -40,6 +42,9 @@ uint32_t TickCount() {
 }
 
 constexpr int SCREENSHOT_KEY = Kivo::VirtualKey::F1 + 11; // F12
+
+constexpr const char* SETTING_WEB_SITE = "WebSite";
+constexpr const char* DEFAULT_WEB_ADDRESS = "https://www.nuvaro.example/games";
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
@@ -133,7 +138,7 @@ void MoltrixApp::CloseOpenDialogs() {
     }
     std::vector<Kivo::Widget*> open;
     for (Kivo::Widget* w : widgetManager->widgets) {
-        if (dynamic_cast<MonitorDialog*>(w) != nullptr) {
+        if (dynamic_cast<MonitorDialog*>(w) != nullptr || dynamic_cast<HighScoreScreen*>(w) != nullptr) {
             open.push_back(w);
         }
     }
@@ -285,6 +290,7 @@ void MoltrixApp::WriteSettings() {
         settings.Set("GameHints", EncodeHints(gameHints));
         settings.SetInteger("ShowSymbols", colorblindFix ? 1 : 0);
         settings.SetInteger("ShowTips", disableHints ? 1 : 0);
+        settings.Set(SETTING_WEB_SITE, WebAddress());
     }
     KivoApp::WriteSettings();
 }
@@ -442,6 +448,18 @@ void MoltrixApp::ShowOptions() {
     options = OpenDialog(CreateOptionsDialog());
 }
 
+void MoltrixApp::ShowHighScores() {
+    auto screen = std::make_unique<HighScoreScreen>(*this);
+    screen->SetBounds(0, 0, width, height);
+    widgetManager->AddWidget(screen.get());
+    widgetManager->BringToFront(screen.get());
+    screen.release(); // deletes itself once it has gone
+}
+
+std::string MoltrixApp::WebAddress() const {
+    return settings.Get(SETTING_WEB_SITE).value_or(DEFAULT_WEB_ADDRESS);
+}
+
 void MoltrixApp::RemoveTitleAndBoard() {
     if (titleScreen != nullptr) {
         widgetManager->RemoveWidget(titleScreen.get());
@@ -551,7 +569,7 @@ std::unique_ptr<Kivo::Widget> MoltrixApp::CreateConfirmNewGameDialog() {
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateOptionsDialog() {
-    return nullptr;
+    return std::make_unique<OptionsDialog>(*this);
 }
 
 std::unique_ptr<Kivo::Widget> MoltrixApp::CreateLevelCompleteDialog() {

@@ -92,6 +92,10 @@ public:
     virtual void ShowConfirmQuit();
     void ShowConfirmNewGame();
     virtual void ShowOptions();
+    // The high-score screen above everything; it leaves by itself.
+    void ShowHighScores();
+    // The maker's web site that the options offer: the setting "WebSite", or the default address.
+    [[nodiscard]] std::string WebAddress() const;
     // The menu's doors have closed: the title screen and the board go (deleted after this frame).
     void RemoveTitleAndBoard();
     // The menu's doors have opened over the board: the menu goes (deleted after this frame).

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "framework/widgets/ButtonListener.h"
+#include "framework/widgets/Widget.h"
+#include "game/screens/MenuStage.h"
+
+#include <memory>
+
+namespace Kivo {
+class ButtonWidget;
+} // namespace Kivo
+
+class HighScoreTable;
+class ImageRef;
+class MoltrixApp;
+
+// "ATOMIC HIGH SCORES" above everything: the doors close, the panel drops in with both game types'
+// five best and today's best, and RETURN TO GAME takes it away again, the doors opening onto what
+// was below; then the screen removes itself and is deleted after the frame. Names show with every
+// byte the fonts cannot draw as '?'.
+class HighScoreScreen : public Kivo::Widget, public Kivo::ButtonListener {
+public:
+    static constexpr int RETURN_ID = 0;
+    static constexpr int32_t CLOSED_DELAY = 15; // ticks between the doors closing and the panel dropping
+
+    explicit HighScoreScreen(MoltrixApp& app);
+    ~HighScoreScreen() override;
+
+    void OnAttach(Kivo::WidgetManager* newManager) override;
+    void OnDetach(Kivo::WidgetManager* oldManager) override;
+    void Update() override;
+    void Draw(Kivo::Graphics& g) override;
+    using ButtonListener::OnButtonPressed;
+    void OnButtonPressed(int id) override;
+    void OnButtonClicked(int id) override;
+
+    MoltrixApp& app;
+    MenuStage stage;       // the doors and the panel
+    bool leaving = false;  // RETURN TO GAME was chosen
+    float colourPhase = 0; // 0..256, where the score rows start in the colour cycle
+    std::unique_ptr<Kivo::ButtonWidget> returnButton; // shown once the panel has landed
+
+private:
+    void React(const MenuStage::Moments& moments);
+    void DrawDoorsAndPanel(Kivo::Graphics& g) const;
+    void DrawReturnFace(Kivo::Graphics& g, int dy) const;
+    void DrawHeadings(Kivo::Graphics& g, int dy) const;
+    // One game type's table: names from nameX, scores right-aligned at scoreRight, today's best
+    // below, or "None Yet!" centred on centreX.
+    void DrawTable(Kivo::Graphics& g, const HighScoreTable& table, int nameX, int scoreRight, int centreX,
+                   int dy) const;
+
+    ImageRef* doors = nullptr; // the doors' picture; the two refs below are cut from it
+    ImageRef* leftDoor = nullptr;
+    ImageRef* rightDoor = nullptr;
+    ImageRef* panel = nullptr;
+};
