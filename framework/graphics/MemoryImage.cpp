@@ -402,7 +402,7 @@ bool MemoryImage::ConvertToPalette() {
 
 const uint32_t* MemoryImage::GetNativeAlphaData(int bitCount, uint32_t redMask, uint32_t greenMask,
                                                 uint32_t blueMask) {
-    const std::array<uint32_t, 4> format = {uint32_t(bitCount), redMask, greenMask, blueMask};
+    const NativeFormat format{bitCount, redMask, greenMask, blueMask};
     if (!nativeAlphaData.empty() && nativeFormat == format) {
         return nativeAlphaData.data();
     }

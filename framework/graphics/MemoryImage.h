@@ -111,7 +111,12 @@ protected:
     std::vector<uint32_t> palette;
     std::vector<uint8_t> paletteIndices;
     std::vector<uint32_t> nativeAlphaData;
-    std::array<uint32_t, 4> nativeFormat{}; // bit count and masks nativeAlphaData was made for
+    // The display format nativeAlphaData was made for.
+    struct NativeFormat {
+        int bitCount = 0;
+        uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+        bool operator==(const NativeFormat&) const = default;
+    } nativeFormat;
     std::vector<uint8_t> rlAlphaData;
     std::vector<uint8_t> rlAdditiveData;
     bool hasTransparency = false;
