@@ -105,10 +105,6 @@ void SaveReader::Bytes(std::string_view field, std::span<uint8_t> values) {
     }
 }
 
-uint8_t SaveReader::Peek(std::size_t ahead) const {
-    return ahead < Remaining() ? data[offset + ahead] : 0;
-}
-
 void SaveReader::Fail(std::string_view why) {
     if (!Failed()) {
         error = std::string(why);

@@ -16,6 +16,7 @@ inline constexpr const char* SAVED_GAME_FILE_NAME = "SAVEGAME.DAT";
 // The layout's fixed sizes: a game with no atoms is EMPTY bytes long and every atom entry adds its
 // prefix byte and record.
 inline constexpr std::size_t SAVED_GAME_EMPTY_SIZE = 1067;
+inline constexpr std::size_t SAVED_HEAD_SIZE = 303; // up to the first atom entry, the atom count last
 inline constexpr std::size_t SAVED_ATOM_ENTRY_SIZE = 102;
 inline constexpr std::size_t SAVED_BONUS_ENTRY_SIZE = 158;
 inline constexpr std::size_t SAVED_TAIL_SIZE = 764; // the field's tail and the level shown
@@ -53,8 +54,6 @@ public:
     [[nodiscard]] uint8_t Byte(std::string_view field, uint8_t max = 255);
     // Fills `values` with the next bytes as they are.
     void Bytes(std::string_view field, std::span<uint8_t> values);
-    // The byte `ahead` bytes past the next field, without reading it; 0 past the end.
-    [[nodiscard]] uint8_t Peek(std::size_t ahead) const;
     // Fails the reader with `why` (a value that is fine alone but not with the others).
     void Fail(std::string_view why);
     // Fails the reader when bytes are left after the last field.
@@ -80,9 +79,9 @@ private:
 [[nodiscard]] std::vector<uint8_t> SavedGameBytes(Board& board, int32_t gameType);
 
 // Reads a whole saved game into `board`, which has just run NewGame for the file's game type:
-// the type, the board, and nothing after it. Returns why the file was refused, or "" when it was
-// read; a refused file may have been half read, so only files that CheckSavedGame accepted are to
-// be read into a board that is kept.
+// first its length against the atoms it counts, then the type, the board, and nothing after it. Returns why
+// the file was refused, or "" when it was read; a refused file may have been half read, so only files that
+// CheckSavedGame accepted are to be read into a board that is kept.
 [[nodiscard]] std::string ReadSavedGame(Board& board, std::span<const uint8_t> bytes);
 
 // The game type of a saved game that can be continued, found by reading it into a board of its own

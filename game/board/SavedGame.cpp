@@ -86,17 +86,27 @@ int32_t ReadGameType(SaveReader& file) {
     return file.Int32("game type", GAMETYPE_STRATEGY, GAMETYPE_ACTION);
 }
 
-// The atom entries, found by their prefixes, and the tail must fill the rest of the file exactly.
-void CheckLength(SaveReader& file, int32_t atomCount) {
-    std::size_t need = 0;
-    for (int32_t i = 0; i < atomCount && need < file.Remaining(); ++i) {
-        need += file.Peek(need) != 0 ? SAVED_BONUS_ENTRY_SIZE : SAVED_ATOM_ENTRY_SIZE;
+// The atom entries, found by their prefixes, and the tail must fill the file after the head
+// exactly; "" when they do.
+std::string LengthError(std::span<const uint8_t> bytes) {
+    if (bytes.size() < SAVED_HEAD_SIZE) {
+        return "it is only " + std::to_string(bytes.size()) + " bytes long, too short for any saved game";
+    }
+    SaveReader count(bytes.subspan(SAVED_HEAD_SIZE - 4));
+    const int32_t atoms = count.Int32("atom count", 0, COUNT_MAX);
+    if (count.Failed()) {
+        return count.Error();
+    }
+    std::size_t need = SAVED_HEAD_SIZE;
+    for (int32_t i = 0; i < atoms && need < bytes.size(); ++i) {
+        need += bytes[need] != 0 ? SAVED_BONUS_ENTRY_SIZE : SAVED_ATOM_ENTRY_SIZE;
     }
     need += SAVED_TAIL_SIZE;
-    if (need != file.Remaining() && !file.Failed()) {
-        file.Fail("its length of " + std::to_string(file.Offset() + file.Remaining()) +
-                  " bytes does not fit the " + std::to_string(atomCount) + " atoms it counts");
+    if (need != bytes.size()) {
+        return "its length of " + std::to_string(bytes.size()) + " bytes does not fit the " +
+               std::to_string(atoms) + " atoms it counts";
     }
+    return {};
 }
 
 } // namespace
@@ -109,6 +119,9 @@ std::vector<uint8_t> SavedGameBytes(Board& board, int32_t gameType) {
 }
 
 std::string ReadSavedGame(Board& board, std::span<const uint8_t> bytes) {
+    if (std::string error = LengthError(bytes); !error.empty()) {
+        return error;
+    }
     SaveReader file(bytes);
     if (ReadGameType(file) != board.Host().GameType() && !file.Failed()) {
         return "it is a game of the other type";
@@ -119,6 +132,10 @@ std::string ReadSavedGame(Board& board, std::span<const uint8_t> bytes) {
 }
 
 std::optional<int32_t> CheckSavedGame(std::span<const uint8_t> bytes, std::string& error) {
+    error = LengthError(bytes);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
     SaveReader file(bytes);
     const int32_t type = ReadGameType(file);
     if (file.Failed()) {
@@ -179,7 +196,7 @@ void Board::Load(SaveReader& file) {
     bomb.charge = file.F32("bomb charge", 0, BOMB_CHARGE_MAX);
     fades.pulse = file.F32("board pulse", 128, 255);
     fades.pulseStep = file.F32("board pulse step", -0.5f, 0.5f);
-    flow.nextColorCount = file.Int32("colour count of the next level", 0, LEVEL_MAX);
+    flow.nextColorCount = file.Int32("colour count of the next level", 1, LEVEL_MAX);
     fades.boardRise = file.Int32("monitor rise", 0, 250);
     flow.levelIntroTimer = file.Int32("level banner time", 0, LEVEL_INTRO_NEXT_TICKS);
     fades.gameOver = file.Int32("game-over fade", 0, 255);
@@ -311,15 +328,11 @@ void PlayField::Load(SaveReader& file) {
     pulseStep = int(file.F32("field pulse step", -2, 2));
     selection.highlightAlpha = file.Int32("marker brightness", 0, 255);
     const int32_t count = file.Int32("atom count", 0, COUNT_MAX);
-    CheckLength(file, count);
     // Walking atoms go only after the tail, so that the biohazard count read there still
     // includes them when their deletion takes them off it.
     std::vector<Atom*> walking;
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         Atom* atom = LoadAtom(file);
-        if (atom == nullptr) {
-            break;
-        }
         atom->displaced = false;
         if (atom->onGrid) {
             atom->onGrid = false;
@@ -403,9 +416,9 @@ void PlayField::LoadTail(SaveReader& file) {
     selection.highlight.x = file.Int32("marker position", -PIXEL_REACH, PIXEL_REACH);
     selection.highlight.y = file.Int32("marker position", -PIXEL_REACH, PIXEL_REACH);
     selection.color = LoadColor(file, "marker colour");
-    colorCount = file.Int32("colour count", 0, ORDINARY_KINDS_MAX);
+    colorCount = file.Int32("colour count", 1, ORDINARY_KINDS_MAX);
     materialized = file.Bool("materialized flag");
-    combo = file.Int32("combo", 0, 100);
+    combo = file.Int32("combo", 0, 9);
     releaseNow = file.Bool("release flag");
     gameOver = file.Bool("game-over flag");
     gameOverTicks = Count(file, "game-over time");
@@ -425,11 +438,11 @@ void PlayField::LoadTail(SaveReader& file) {
     dropTimer = file.F32("turn timer");
     dropInterval = file.F32("turn interval", 0);
     turnTicks = Count(file, "turn ticks");
-    chromiumChance = file.F32("chromium chance", 0, 100);
-    biohazardChance = file.F32("biohazard chance", 0, 100);
+    chromiumChance = file.F32("chromium chance", 0);
+    biohazardChance = file.F32("biohazard chance", 0);
     atomsPerTurn = file.Int32("atoms per turn", 0, GRID_CELLS);
     noMoveYet = file.Bool("first move flag");
-    meterRate = file.F32("meter rate");
+    meterRate = file.F32("meter rate", 0, 1000);
     movesThisLevel = Count(file, "move count");
     file.Bytes("hint flags", hintShown);
     bonusHints.molecule = file.Bool("bonus hint flag");
@@ -544,10 +557,10 @@ void BonusMolecule::Load(SaveReader& file) {
     LoadRecord(file, KIND_FIRST_BONUS, KIND_COUNT - 1);
     powerTimer = file.F32("bonus molecule's power timer", 0, 1000);
     for (float& phase : ringPhases) {
-        phase = file.F32("bonus molecule's ring", -1000, 1000);
+        phase = file.F32("bonus molecule's ring", 0, 32);
     }
     for (float& speed : ringSpeeds) {
-        speed = file.F32("bonus molecule's ring speed", -1000, 1000);
+        speed = file.F32("bonus molecule's ring speed", 0, 1);
     }
     power = file.Int32("bonus molecule's power", POWER_FIRE, POWER_ETHER);
     powerLevel = file.Int32("bonus molecule's level", 0, POWER_LEVELS - 1);

@@ -1,4 +1,6 @@
 #include "BoardFixture.h"
+#include "game/board/BonusMolecule.h"
+#include "game/board/BonusPatternWindow.h"
 #include "game/board/SaveFile.h"
 
 #include <bit>
@@ -13,7 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t HEAD = 303;     // the fixed head, up to the first atom entry
+constexpr size_t HEAD = SAVED_HEAD_SIZE;
 constexpr size_t ATOM_KIND = 45; // offsets in an atom record, after its prefix byte
 constexpr size_t ATOM_X = 3;
 constexpr size_t ATOM_Y = 7;
@@ -207,6 +209,67 @@ TEST_F(SavedBoardTest, TheSizeFollowsTheAtomsAndTheMaskCopyLeadsTheHotspots) {
     EXPECT_EQ(GetInt(saved, tail + 760), board.flow.levelShown);
 }
 
+// A board holding bonus molecules with the bonus window open on a pattern: the entries grow by the
+// molecule's fields and everything comes back, without the effects of forming a molecule.
+class SavedBonusTest : public SavedBoardTest, public ::testing::WithParamInterface<int> {
+protected:
+    SavedBonusTest() { host.type = GetParam(); }
+};
+
+TEST_P(SavedBonusTest, BonusMoleculesAndTheWindowComeBackAsTheyWere) {
+    Real(3, 2, 2);
+    BonusMolecule* ice = field().CreateBonusMolecule(BonusKind(POWER_ICE, 1), BonusOrigin::Restored);
+    ice->PlaceAt(6, 4, true);
+    ice->arriving = false;
+    ice->powerTimer = 4.5f;
+    ice->ringPhases[2] = 17.25f;
+    ice->reserved = 77;
+    BonusPatternWindow& window = board.Bonus();
+    window.SetMoleculeEvents(window.threshold);
+    window.ChoosePattern();
+    ASSERT_NE(window.current, nullptr);
+    window.slideX = -40;
+    window.reserved = 6000;
+    const int shownPattern = window.patternId;
+    board.progress.capacity = 150;
+    board.progress.value = board.progress.shownValue = 60;
+    const Bytes saved = Saved();
+    ASSERT_EQ(saved.size(), 1067u + 102u + 158u);
+
+    effects.mascot.clear();
+    board.NewGame();
+    ASSERT_EQ(ReadSavedGame(board, saved), "");
+    const auto* restored = dynamic_cast<const BonusMolecule*>(field().AtomAt(6, 4));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->kind, BonusKind(POWER_ICE, 1));
+    EXPECT_EQ(restored->power, POWER_ICE);
+    EXPECT_EQ(restored->powerLevel, 1);
+    EXPECT_EQ(restored->powerTimer, 4.5f);
+    EXPECT_EQ(restored->ringPhases[2], 17.25f);
+    EXPECT_EQ(restored->reserved, 77);
+    const BonusPatternWindow& restoredWindow = board.Bonus(); // the new game made a new window
+    ASSERT_NE(restoredWindow.current, nullptr);
+    EXPECT_EQ(restoredWindow.current->id, shownPattern);
+    EXPECT_EQ(restoredWindow.shown, restoredWindow.current->cells);
+    EXPECT_EQ(restoredWindow.slideX, -40);
+    EXPECT_TRUE(restoredWindow.settled);
+    EXPECT_EQ(board.progress.value, 60) << "a restored molecule does not halve the meter";
+    EXPECT_EQ(board.progress.reverse, host.type == GAMETYPE_ACTION);
+    EXPECT_EQ(field().levelStats.bonusMade + field().levelStats.bonusUpgraded, 0);
+    // Only the new game's get-ready line: the restored molecule says nothing.
+    EXPECT_EQ(effects.mascot, (std::vector<MascotLine>{MASCOT_GET_READY}));
+    EXPECT_EQ(FirstDifference(Saved(), saved), -1);
+
+    // The kind, power and level of a molecule must agree.
+    Bytes mismatched = saved;
+    PutInt(mismatched, HEAD + 102 + 1 + 145, POWER_FIRE);
+    std::string error;
+    EXPECT_EQ(CheckSavedGame(mismatched, error), std::nullopt);
+    EXPECT_NE(error.find("do not match its kind"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTypes, SavedBonusTest, ::testing::Values(GAMETYPE_STRATEGY, GAMETYPE_ACTION));
+
 // A file put together from the layout's offsets, byte by byte, with one atom entry.
 TEST_F(SavedBoardTest, AFileWrittenFromTheLayoutLoadsToItsState) {
     Bytes file(1067 + 102, 0);
@@ -214,6 +277,7 @@ TEST_F(SavedBoardTest, AFileWrittenFromTheLayoutLoadsToItsState) {
     PutFloat(file, 4, -1);     // the level has started
     PutFloat(file, 16, 12.5f); // bomb charge
     PutFloat(file, 20, 200);   // board pulse
+    PutInt(file, 28, 4);       // colours of the next level
     PutInt(file, 60, 2);       // turns of ice
     PutInt(file, 80, 40);      // tint red, green, blue, alpha
     PutInt(file, 84, 50);
@@ -249,6 +313,7 @@ TEST_F(SavedBoardTest, AFileWrittenFromTheLayoutLoadsToItsState) {
     EXPECT_EQ(board.flow.levelStartCountdown, -1);
     EXPECT_EQ(board.bomb.charge, 12.5f);
     EXPECT_EQ(board.fades.pulse, 200);
+    EXPECT_EQ(board.flow.nextColorCount, 4);
     EXPECT_EQ(board.powers.iceTurns, 2);
     EXPECT_TRUE(board.tint.on);
     EXPECT_EQ(board.tint.color, (AtomColor{40, 50, 60, 255}));
@@ -315,8 +380,8 @@ TEST_F(SavedBoardTest, DamagedFilesAreRefusedSayingWhy) {
         const char* said;
     };
     const std::vector<Case> cases = {
-        {"empty", [](Bytes& b) { b.clear(); }, "ends"},
-        {"cut in the head", [](Bytes& b) { b.resize(200); }, "ends"},
+        {"empty", [](Bytes& b) { b.clear(); }, "only 0 bytes long"},
+        {"cut in the head", [](Bytes& b) { b.resize(200); }, "only 200 bytes long"},
         {"one byte short", [](Bytes& b) { b.pop_back(); }, "length of 1270 bytes does not fit the 2 atoms"},
         {"one byte too many", [](Bytes& b) { b.push_back(0); }, "does not fit the 2 atoms"},
         {"an atom more than it holds", [](Bytes& b) { PutInt(b, 299, 3); }, "does not fit the 3 atoms"},
