@@ -555,6 +555,9 @@ TEST_F(BoardWidgetTest, ABonusMoleculeOnTheGridForAWhileOpensItsHintThenItsPower
 
 TEST_F(BoardWidgetTest, TheBonusWindowShowsItsPatternWhereItHasSlidTo) {
     StartLevel();
+    // The slide's ends are the frame's width.
+    ASSERT_NE(game->images.bonusFrame, nullptr);
+    EXPECT_EQ(game->images.bonusFrame->width, BONUS_FRAME_WIDTH);
     BonusPatternWindow& window = widget->Rules().Bonus();
     const Kivo::Rect centreCell{BONUS_FRAME_AT.x + 30 + 40 - 8, BONUS_FRAME_AT.y + 30 + 40 - 8, 16, 16};
     auto hidden = Render();
@@ -598,7 +601,7 @@ TEST_F(BoardWidgetTest, AFusionAndTheReleasedPowersAreDrawnWithTheirEffects) {
     Render("board-bonus-molecule");
     for (int power : {POWER_FIRE, POWER_LIGHTNING, POWER_WIND}) {
         BonusMolecule* released = field.CreateBonusMolecule(BonusKind(power, 2), BonusOrigin::Restored);
-        released->PlaceAt(power * 3, 1, true);
+        released->PlaceAt(2 * power, 1, true);
         released->arriving = false;
         released->Activate();
     }
