@@ -137,7 +137,7 @@ void Mixer::Render(float* out, int frames) {
 }
 
 // Steps through the sound at its own rate, interpolating linearly between neighbouring frames; a
-// glide moves the gains frame by frame.
+// glide moves the gains frame by frame over its first frames, the rest mix at the steady gains.
 void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const SoundBuffer& sound = *voice.sound;
     const int16_t* samples = sound.samples.data();
@@ -145,32 +145,20 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
     const uint64_t end = count << 32;
     const uint64_t step = (uint64_t(sound.samplesPerSecond) << 32) / kRate;
     const bool stereo = sound.channels == 2;
+    const bool looping = voice.looping;
     // Locals, as `out` could alias the voice for all the compiler knows.
     float gainLeft = voice.gainLeft * kSampleScale;
     float gainRight = voice.gainRight * kSampleScale;
-    const float stepLeft = voice.stepLeft * kSampleScale;
-    const float stepRight = voice.stepRight * kSampleScale;
-    int rampFrames = voice.rampFrames;
     uint64_t position = voice.position;
-    int i = 0;
-    for (; i < frames; ++i) {
+    // Adds frame i; false once a sound that does not loop has ended.
+    const auto mixFrame = [&](int i) {
         if (position >= end) {
-            if (!voice.looping) {
-                voice.playing = false;
-                break;
-            }
+            if (!looping)
+                return false;
             position %= end;
         }
-        if (rampFrames > 0) {
-            gainLeft += stepLeft;
-            gainRight += stepRight;
-            if (--rampFrames == 0) {
-                gainLeft = voice.targetLeft * kSampleScale;
-                gainRight = voice.targetRight * kSampleScale;
-            }
-        }
         uint64_t index = position >> 32;
-        uint64_t next = index + 1 < count ? index + 1 : (voice.looping ? 0 : index);
+        uint64_t next = index + 1 < count ? index + 1 : (looping ? 0 : index);
         float fraction = float(position & 0xFFFFFFFFu) * kFractionScale;
         float left, right;
         if (stereo) {
@@ -185,11 +173,29 @@ void Mixer::MixVoice(Voice& voice, float* out, int frames) {
         out[2 * i] += left * gainLeft;
         out[2 * i + 1] += right * gainRight;
         position += step;
+        return true;
+    };
+    const float stepLeft = voice.stepLeft * kSampleScale;
+    const float stepRight = voice.stepRight * kSampleScale;
+    const int gliding = std::min(voice.rampFrames, frames);
+    bool sounding = true;
+    int i = 0;
+    for (; i < gliding && sounding; ++i) {
+        gainLeft += stepLeft;
+        gainRight += stepRight;
+        sounding = mixFrame(i);
     }
+    voice.rampFrames -= i;
+    if (voice.rampFrames == 0) {
+        gainLeft = voice.targetLeft * kSampleScale;
+        gainRight = voice.targetRight * kSampleScale;
+    }
+    for (; i < frames && sounding; ++i)
+        sounding = mixFrame(i);
+    voice.playing = sounding;
     voice.position = position;
-    voice.rampFrames = rampFrames;
-    voice.gainLeft = rampFrames > 0 ? gainLeft / kSampleScale : voice.targetLeft;
-    voice.gainRight = rampFrames > 0 ? gainRight / kSampleScale : voice.targetRight;
+    voice.gainLeft = voice.rampFrames > 0 ? gainLeft / kSampleScale : voice.targetLeft;
+    voice.gainRight = voice.rampFrames > 0 ? gainRight / kSampleScale : voice.targetRight;
 }
 
 } // namespace Kivo
