@@ -387,7 +387,7 @@ void BoardWidget::DrawSideButtons(Kivo::Graphics& g) {
     for (const Side& side : sides) {
         const int state = side.button->IsButtonDown() ? 2 : side.button->isOver ? 1 : 0;
         DrawTinted(g, app.images.sidebarButtonCels[size_t(side.firstCel + state)],
-                   {side.button->x, side.button->y}, Kivo::Color::White);
+                   {side.button->x, side.button->y}, MachineTint());
     }
 }
 
