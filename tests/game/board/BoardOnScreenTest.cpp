@@ -7,12 +7,14 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/TitleScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Kivo;
@@ -118,6 +120,119 @@ TEST_F(BoardOnScreenTest, TheOpenedMenuGoesAndTheBoardPlaysPausesAndEndsOnTheGam
     EXPECT_EQ(app.mainMenuRequests, (std::vector<bool>{false, true}));
     ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.alpha == 255; }, 600));
     (void)driver.Capture("game-over-screen.png");
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+// A player's bonus game through the real loop: the last atom of a pattern moved in with the mouse
+// fuses the pattern into a molecule, a second pattern around it upgrades it, and a double click on
+// each power's molecule releases it.
+TEST_F(BoardOnScreenTest, APlayerMakesUpgradesAndReleasesBonusMoleculesWithTheMouse) {
+    StartStrategyGame();
+    Board& rules = Widget().Rules();
+    PlayField& field = rules.Field();
+    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
+    field.hintShown.fill(1);
+    // Only the patterns stand on the grid: everything else goes, and no atoms arrive after moves.
+    field.atomsPerTurn = 0;
+    auto clearGrid = [&] {
+        for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
+            if (!atom->IsBonus()) {
+                field.SendToVortex(atom);
+            }
+        }
+    };
+    clearGrid();
+    BonusPatternWindow& window = rules.Bonus();
+    auto offer = [&](int id) {
+        window.SetThreshold(3);
+        window.SetMoleculeEvents(3);
+        ASSERT_TRUE(driver.RunUntil([&] { return window.slideX == 0; }, 200));
+        window.current = &BonusPatterns()[size_t(id)];
+        window.shown = window.current->cells;
+    };
+    auto screen = [](int x, int y) { return FieldToScreen(CellToPixel(x, y)); };
+    // Moves the atom at `from` to `to` with two clicks, as a player does.
+    auto move = [&](GridCell from, GridCell to) {
+        const Kivo::Point a = screen(from.x, from.y), b = screen(to.x, to.y);
+        driver.Click(a.x, a.y);
+        driver.RunTicks(3);
+        driver.MoveMouse(b.x, b.y);
+        driver.RunTicks(2);
+        driver.Click(b.x, b.y);
+        driver.RunTicks(2);
+    };
+    auto moleculeAt = [&](int x, int y) -> const Atom* {
+        const Atom* atom = field.AtomAt(x, y);
+        return atom != nullptr && atom->IsBonus() && atom->IsReal() ? atom : nullptr;
+    };
+
+    // Pattern 0, the fire plus, around (4, 4); its last atom comes up from the bottom row.
+    offer(0);
+    for (GridCell cell : {GridCell{4, 3}, GridCell{3, 4}, GridCell{5, 4}}) {
+        Place(2, cell.x, cell.y);
+    }
+    Place(0, 4, 4);
+    Place(2, 4, 7);
+    move({4, 7}, {4, 5});
+    ASSERT_TRUE(driver.RunUntil([&] { return !rules.runs.fusions.empty(); }, 100));
+    driver.RunTicks(40);
+    (void)driver.Capture("bonus-fusion.png");
+    ASSERT_TRUE(driver.RunUntil([&] { return moleculeAt(4, 4) != nullptr; }, 300));
+    EXPECT_EQ(field.AtomAt(4, 4)->kind, BonusKind(POWER_FIRE, 0));
+    EXPECT_EQ(field.levelStats.bonusMade, 1);
+
+    // Pattern 11 around it makes a level-2 fire molecule.
+    clearGrid();
+    offer(11);
+    for (GridCell cell : {GridCell{3, 3}, GridCell{5, 3}, GridCell{3, 5}, GridCell{5, 5}}) {
+        Place(0, cell.x, cell.y);
+    }
+    for (GridCell cell : {GridCell{4, 3}, GridCell{3, 4}, GridCell{5, 4}}) {
+        Place(2, cell.x, cell.y);
+    }
+    Place(2, 4, 7);
+    move({4, 7}, {4, 5});
+    ASSERT_TRUE(driver.RunUntil([&] { return !rules.runs.fusions.empty(); }, 100));
+    ASSERT_TRUE(driver.RunUntil([&] { return moleculeAt(4, 4) != nullptr; }, 300));
+    EXPECT_EQ(field.AtomAt(4, 4)->kind, BonusKind(POWER_FIRE, 1));
+    EXPECT_EQ(field.levelStats.bonusUpgraded, 1);
+    driver.MoveMouse(600, 470);
+    driver.RunTicks(60);
+    (void)driver.Capture("bonus-molecule.png");
+
+    // A double click on each power's molecule releases it.
+    const Kivo::Point fire = screen(4, 4);
+    driver.DoubleClick(fire.x, fire.y);
+    driver.RunTicks(3);
+    EXPECT_EQ(moleculeAt(4, 4), nullptr);
+    EXPECT_FALSE(rules.runs.blasts.empty());
+    driver.RunTicks(20);
+    (void)driver.Capture("bonus-fire.png");
+    driver.RunTicks(80);
+    for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            const Atom* atom = field.AtomAt(x, y);
+            if (std::hypot(50.0 * (x - 4), 50.0 * (y - 4)) < 180) {
+                EXPECT_TRUE(atom == nullptr || !atom->IsReal()) << "the blast missed " << x << "," << y;
+            }
+        }
+    }
+    clearGrid();
+    for (int power : {POWER_ICE, POWER_LIGHTNING, POWER_WIND, POWER_ETHER}) {
+        SCOPED_TRACE(power);
+        BonusMolecule* molecule = field.CreateBonusMolecule(BonusKind(power, 0), BonusOrigin::Restored);
+        molecule->PlaceAt(2 * power - 1, 2, true);
+        molecule->arriving = false;
+        const Kivo::Point at = screen(2 * power - 1, 2);
+        driver.DoubleClick(at.x, at.y);
+        driver.RunTicks(3);
+        EXPECT_EQ(field.AtomAt(2 * power - 1, 2), nullptr);
+    }
+    EXPECT_EQ(rules.powers.iceTurns, 3);
+    EXPECT_EQ(rules.powers.etherTurns, 3);
+    EXPECT_EQ(rules.runs.tornadoes.size(), 1u);
+    driver.RunTicks(30);
+    (void)driver.Capture("bonus-powers.png");
     EXPECT_EQ(app.errors, std::vector<std::string>{});
 }
 
