@@ -359,22 +359,20 @@ bool MoltrixApp::ContinueSavedGame() {
     if (board == nullptr) {
         return false;
     }
-    LoadSavedGame();
+    LoadSavedGame(*bytes);
     newGameRequested = false;
     return true;
 }
 
-void MoltrixApp::LoadSavedGame() {
+void MoltrixApp::LoadSavedGame(std::span<const uint8_t> bytes) {
     Board* rules = BoardRules();
     if (rules == nullptr) {
         return;
     }
-    const std::optional<std::vector<uint8_t>> bytes = Kivo::ReadFileBytes(SavedGamePath());
-    const std::string error = bytes ? ReadSavedGame(*rules, *bytes) : "the file cannot be read";
+    const std::string error = ReadSavedGame(*rules, bytes);
     if (!error.empty()) {
-        // Changed since it was checked: the half-read game is not played.
-        std::fprintf(stderr, "Saved game %s not loaded: %s\n", SavedGamePath().c_str(), error.c_str());
-        RequestEndGame();
+        // Checked before the board was made, so this is a fault of the reader itself.
+        std::fprintf(stderr, "Saved game not loaded: %s\n", error.c_str());
     }
 }
 

@@ -64,8 +64,8 @@ public:
     // and false is returned.
     [[nodiscard]] virtual bool ContinueSavedGame();
     // "SAVEGAME.DAT" in the user folder holds the game type and the board's records. Loading reads
-    // it into the board; a file that changed since it was checked ends the board's game at once.
-    void LoadSavedGame();
+    // the file's bytes, already checked, into the new board; nothing without a board.
+    void LoadSavedGame(std::span<const uint8_t> bytes);
     // Writes the game in progress as the saved game, atomically. Fails, saying why in words for the
     // player, when there is no game or it could not be written; the older saved game then stays.
     [[nodiscard]] virtual Kivo::FileResult SaveGame();

@@ -365,6 +365,35 @@ TEST_F(SavedBoardTest, AnAtomWalkingItsRouteIsDroppedAndItsMoveMakesNoTurn) {
     EXPECT_EQ(field().movesThisLevel, moves);
 }
 
+// A game saved in the middle of its level-complete or game-over sequence runs it to its end.
+TEST_F(SavedBoardTest, AnEndingSavedHalfwayFinishesAfterContinuing) {
+    struct Case {
+        const char* what;
+        std::function<void(Board&)> start;
+        const int RecordingHost::*steps;
+    };
+    const std::vector<Case> cases = {
+        {"level complete", [](Board& b) { b.progress.Add(b.progress.capacity + 1, 1); },
+         &RecordingHost::levelCompleteSteps},
+        {"game over", [](Board& b) { b.Field().EndGame(0); }, &RecordingHost::gameEndedSteps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.NewGame(2);
+        Ticks(200);
+        c.start(board);
+        Ticks(150);
+        ASSERT_EQ(host.*c.steps, 0);
+        const Bytes saved = Saved();
+        board.NewGame();
+        ASSERT_EQ(ReadSavedGame(board, saved), "");
+        for (int k = 0; k < 800 && host.*c.steps == 0; ++k) {
+            board.Tick();
+        }
+        EXPECT_EQ(host.*c.steps, 1);
+    }
+}
+
 TEST_F(SavedBoardTest, DamagedFilesAreRefusedSayingWhy) {
     Real(2, 1, 1);
     Real(3, 4, 6);
