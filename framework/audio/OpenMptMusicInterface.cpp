@@ -33,14 +33,35 @@ public:
     Song(const Song&) = delete;
     Song& operator=(const Song&) = delete;
 
-    // The heard gain follows `gain`, and falls to 0 once the song is stopped, by at most a full
-    // swing per ramp so that neither a volume change nor a stop clicks.
+    // Plays on from order position `order` (-1: from the start). A song that is heard first falls
+    // silent and jumps then, so the jump does not click.
+    void JumpTo(int order) {
+        if (order < -1 || order >= openmpt_module_get_num_orders(module))
+            order = -1; // no such position: the start, as the player itself would stay there
+        if (!paused && heardGain > 0.0f) {
+            jumpPending = true;
+            jumpOrder = order;
+            return;
+        }
+        JumpNow(order);
+    }
+    void JumpNow(int order) {
+        openmpt_module_set_position_order_row(module, 0, 0);
+        if (order != -1)
+            openmpt_module_set_position_order_row(module, order, 0);
+        jumpPending = false;
+    }
+
+    // The heard gain follows `gain`, and falls to 0 once the song is stopped or before it jumps, by
+    // at most a full swing per ramp so that neither a volume change nor a stop clicks.
     void MixInto(float* out, int frames) override {
         if (paused || (!playing && heardGain == 0.0f))
             return;
-        const float target = playing ? gain : 0.0f;
         constexpr float kStep = 1.0f / float(Mixer::kRampFrames);
         for (int done = 0; done < frames;) {
+            if (jumpPending && heardGain == 0.0f)
+                JumpNow(jumpOrder);
+            const float target = playing && !jumpPending ? gain : 0.0f;
             int chunk = std::min(frames - done, kChunkFrames);
             size_t got = openmpt_module_read_interleaved_float_stereo(module, Mixer::kRate, size_t(chunk),
                                                                       scratch.data());
@@ -73,6 +94,8 @@ public:
     int moduleVolume = 0;
     float gain = 0.0f;
     float heardGain = 0.0f;
+    bool jumpPending = false; // to jumpOrder once the fade before the jump is silent
+    int jumpOrder = -1;
 };
 
 OpenMptMusicInterface::OpenMptMusicInterface(std::shared_ptr<Mixer> mixer, std::filesystem::path dataFolder)
@@ -122,9 +145,7 @@ bool OpenMptMusicInterface::LoadMusic(int id, const std::string& path) {
 
 void OpenMptMusicInterface::Start(Song& song, int order) {
     Locked([&] {
-        openmpt_module_set_position_order_row(song.module, 0, 0);
-        if (order != -1)
-            openmpt_module_set_position_order_row(song.module, order, 0);
+        song.JumpTo(order);
         song.playing = true;
         song.paused = false;
     });
@@ -132,7 +153,10 @@ void OpenMptMusicInterface::Start(Song& song, int order) {
 
 void OpenMptMusicInterface::Stop(Song& song) {
     song.volume = 0.0;
-    Locked([&] { song.playing = false; });
+    Locked([&] {
+        song.playing = false;
+        song.jumpPending = false;
+    });
 }
 
 void OpenMptMusicInterface::ApplyVolume(Song& song) {
@@ -182,7 +206,7 @@ void OpenMptMusicInterface::FadeIn(int id, int order, double step, bool) {
     if (!IsPlaying(id)) {
         Start(*song, order);
     } else if (order != -1) {
-        Locked([&] { openmpt_module_set_position_order_row(song->module, order, 0); });
+        Locked([&] { song->JumpTo(order); });
     }
 }
 
@@ -247,7 +271,10 @@ int OpenMptMusicInterface::GetCurrentOrder(int id) {
     Song* song = Find(id);
     int order = -1;
     if (song)
-        Locked([&] { order = openmpt_module_get_current_order(song->module); });
+        Locked([&] {
+            order = song->jumpPending ? std::max(song->jumpOrder, 0)
+                                      : openmpt_module_get_current_order(song->module);
+        });
     return order;
 }
 

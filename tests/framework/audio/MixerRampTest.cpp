@@ -122,5 +122,28 @@ TEST(MixerRamp, MutingAndStoppingMusicFadeItInsteadOfCuttingIt) {
     }
 }
 
+TEST(MixerRamp, MusicJumpingToAnotherOrderFallsSilentFirstAndThenPlaysFromThere) {
+    Fixtures::TempFolder folder;
+    Fixtures::WriteFile(folder.Path() / "tune.it", Fixtures::MakeItModule(4));
+    auto mixer = std::make_shared<Mixer>();
+    OpenMptMusicInterface music(mixer, folder.Path());
+    ASSERT_TRUE(music.LoadMusic(0, "tune.it"));
+    music.PlayMusic(0, 0, false);
+    std::vector<float> out(2 * 20000);
+    mixer->Render(out.data(), 20000);
+    float peak = 0.0f;
+    for (float s : out)
+        peak = std::max(peak, std::abs(s));
+    music.PlayMusic(0, 2, false);
+    EXPECT_EQ(music.GetCurrentOrder(0), 2) << "the order asked for, at once";
+    mixer->Render(out.data(), 20000);
+    for (int i = 0; i < Mixer::kRampFrames; ++i) {
+        const float allowed = peak * (1.0f - float(i) / Mixer::kRampFrames) + 1e-6f;
+        ASSERT_LE(std::abs(out[size_t(2 * i)]), allowed) << "frame " << i;
+    }
+    EXPECT_EQ(music.GetCurrentOrder(0), 2);
+    EXPECT_GT(*std::max_element(out.begin() + 2000, out.end()), 0.0f) << "playing again";
+}
+
 } // namespace
 } // namespace Kivo
