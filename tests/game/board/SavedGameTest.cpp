@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 #include "game/board/BonusMolecule.h"
 #include "game/board/BonusPatternWindow.h"
+#include "game/board/BonusRuns.h"
 #include "game/board/SaveFile.h"
 
 #include <bit>
@@ -78,14 +79,30 @@ struct Game {
         board.SetEffects(&effects);
     }
 
+    // Now and then a click (sometimes a right click, or a double click that releases a bonus
+    // molecule's power), and more rarely a bonus molecule put into an empty cell.
     void Input(Dice& dice) {
+        PlayField& field = board.Field();
+        if (dice.Below(300) == 0) {
+            const GridCell cell{dice.Below(GRID_COLUMNS), dice.Below(GRID_ROWS)};
+            if (field.AtomAt(cell.x, cell.y) == nullptr && field.gridLit) {
+                BonusMolecule* molecule = field.CreateBonusMolecule(
+                    BonusKind(dice.Below(POWER_COUNT), dice.Below(POWER_LEVELS)), BonusOrigin::Restored);
+                molecule->PlaceAt(cell.x, cell.y, true);
+                molecule->arriving = false;
+            }
+        }
         if (dice.Below(6) != 0) {
             return;
         }
         const FieldPoint at = CellToPixel(dice.Below(GRID_COLUMNS), dice.Below(GRID_ROWS));
-        board.Field().OnMouseMove(at.x, at.y);
-        board.Field().OnMouseDown(at.x, at.y, dice.Below(10) == 0 ? -1 : 1);
-        board.Field().OnMouseUp(at.x, at.y);
+        const int roll = dice.Below(10);
+        field.OnMouseMove(at.x, at.y);
+        field.OnMouseDown(at.x, at.y, roll == 0 ? -1 : 1);
+        if (roll == 1) {
+            field.OnMouseDown(at.x, at.y, 2);
+        }
+        field.OnMouseUp(at.x, at.y);
     }
 
     void Tick() {
@@ -118,13 +135,19 @@ int Walking(const Board& board) {
                              [](const Atom* atom) { return !atom->onGrid && !atom->displaced; }));
 }
 
+int Bonus(const Board& board) {
+    const auto& atoms = board.Field().atoms;
+    return int(std::count_if(atoms.begin(), atoms.end(),
+                             [](const Atom* atom) { return atom->IsBonus() && !atom->displaced; }));
+}
+
 int Displaced(const Board& board) {
     const auto& atoms = board.Field().atoms;
     return int(std::count_if(atoms.begin(), atoms.end(), [](const Atom* atom) { return atom->displaced; }));
 }
 
 // Nothing is going on that a saved game leaves out: no walking or dissolving atoms, no firing
-// bomb, no sparks, no selection and no level-complete screen waiting.
+// bomb or released power, no fusion, no sparks, no selection and no level-complete screen waiting.
 bool Quiet(const Board& board) {
     const PlayField& field = board.Field();
     for (const Atom* atom : field.atoms) {
@@ -132,11 +155,14 @@ bool Quiet(const Board& board) {
             return false;
         }
     }
+    const BonusRuns& runs = board.runs;
     return field.dissolving.empty() && !board.bomb.firing && field.particles.empty() &&
-           field.selection.atom == nullptr && !board.flow.levelScreenOpen;
+           field.selection.atom == nullptr && !board.flow.levelScreenOpen && runs.fusions.empty() &&
+           runs.blasts.empty() && runs.bolts.empty() && runs.tornadoes.empty();
 }
 
-// Plays games of both types and at several starting levels; at every 37th tick the game is saved,
+// Plays games of both types and at several starting levels, with bonus molecules and their powers;
+// at every 37th tick the game is saved,
 // read into a fresh board and saved again, which must give the same bytes. At a few quiet moments
 // both boards then play on for 1000 ticks with the same input and random source and must stay
 // equal tick by tick.
@@ -154,6 +180,7 @@ TEST(SavedGameTest, ARoundTripKeepsEveryFieldAndTheGamePlaysOnTheSame) {
         game.board.NewGame(setup.startLevel);
         Dice dice(setup.seed);
         int parallelRuns = 0;
+        int bonusSaved = 0;
         for (int tick = 0; tick < 6000 && game.host.gameEndedSteps == 0; ++tick) {
             game.Input(dice);
             game.Tick();
@@ -162,7 +189,10 @@ TEST(SavedGameTest, ARoundTripKeepsEveryFieldAndTheGamePlaysOnTheSame) {
             }
             const Bytes saved = game.Saved();
             const int atoms = game.board.Field().atoms.Count() - Displaced(game.board);
-            ASSERT_EQ(saved.size(), SAVED_GAME_EMPTY_SIZE + SAVED_ATOM_ENTRY_SIZE * size_t(atoms));
+            const int bonus = Bonus(game.board);
+            bonusSaved += bonus;
+            ASSERT_EQ(saved.size(), SAVED_GAME_EMPTY_SIZE + SAVED_ATOM_ENTRY_SIZE * size_t(atoms - bonus) +
+                                        SAVED_BONUS_ENTRY_SIZE * size_t(bonus));
             std::unique_ptr<Game> copy = Loaded(saved, setup.type);
             if (const int walking = Walking(game.board); walking > 0) {
                 // Walking atoms are dropped; everything else is kept.
@@ -186,6 +216,7 @@ TEST(SavedGameTest, ARoundTripKeepsEveryFieldAndTheGamePlaysOnTheSame) {
             }
         }
         EXPECT_GT(parallelRuns, 0);
+        EXPECT_GT(bonusSaved, 0);
     }
 }
 
