@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// The desktop's message bus library keeps a buffer until the process exits; a sanitizer build
+// judges only the game's own memory.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so";
+}
+
 namespace {
 
 // The video driver the run was started with, before any test's folders chose the dummy one; empty
