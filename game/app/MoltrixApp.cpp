@@ -14,6 +14,7 @@
 #include "game/board/BoardWidget.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
+#include "game/hints/HintDialog.h"
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/HighScoreScreen.h"
@@ -486,7 +487,11 @@ void MoltrixApp::OnLevelComplete() {
     }
 }
 
-void MoltrixApp::ShowHint(int /*hintId*/) {}
+void MoltrixApp::ShowHint(int hintId) {
+    if (board != nullptr && widgetManager != nullptr) {
+        HintDialog::Open(*this, board->Rules().Field(), hintId);
+    }
+}
 
 void MoltrixApp::PlaySound(Sound sound) {
     const GameSound* s = sound == Sound::CapClick ? capClick.get() : sounds.bySound[size_t(sound)];
