@@ -31,8 +31,10 @@ FPoint ScreenCentre(GridCell cell) {
     return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
-void PlayElectric(MoltrixApp& app, int which) {
-    app.PlaySound(static_cast<Sound>(static_cast<int>(Sound::Electric1) + which));
+// One of the three crackles, leaning to the side of the screen x it comes from.
+void PlayElectric(MoltrixApp& app, int which, float screenX) {
+    app.PlaySoundPanned(static_cast<Sound>(static_cast<int>(Sound::Electric1) + which),
+                        PanAtScreenX(static_cast<int>(screenX)));
 }
 
 Kivo::Color Tint(AtomColor color, int alpha) {
@@ -79,7 +81,7 @@ ElectricArc::ElectricArc(MoltrixApp& app, EffectList& effects, FPoint from, FPoi
       effects(effects), flicker(app.random.Next()) {
     orbitAngle = app.random.Range(360);
     for (int which = 0; which < 3; ++which) {
-        PlayElectric(app, which);
+        PlayElectric(app, which, (from.x + to.x) / 2);
     }
 }
 
@@ -106,7 +108,7 @@ bool ElectricArc::Update() {
 
 void ElectricArc::Crackle() {
     if (--soundCountdown <= 0) {
-        PlayElectric(app, app.random.Range(3));
+        PlayElectric(app, app.random.Range(3), (start.x + end.x) / 2);
         soundCountdown = ARC_SOUND_TICKS;
     }
 }
@@ -179,7 +181,7 @@ void AtomLink::Sparkle(MoltrixApp& app, EffectList& effects, const Board& board)
             continue;
         }
         effects.push_back(std::make_unique<AtomLink>(app, board, cell, other, atom->color));
-        PlayElectric(app, app.random.Range(3));
+        PlayElectric(app, app.random.Range(3), ScreenCentre(cell).x);
     }
 }
 
