@@ -115,6 +115,9 @@ TEST_F(EffectTest, ABiohazardArcCracklesThrowsSparksAndBurstsAndTheListDrains) {
     EffectList effects;
     effects.push_back(std::make_unique<ElectricArc>(app, effects, from, to));
     EXPECT_EQ(app.sounds, (std::vector<Sound>{Sound::Electric1, Sound::Electric2, Sound::Electric3}));
+    ASSERT_EQ(app.pans.size(), 3u);
+    EXPECT_LT(app.pans[0], 0) << "the arc is left of the screen's middle";
+    EXPECT_EQ(app.pans, std::vector<int>(3, app.pans[0]));
     size_t alive = effects.size();
     for (int tick = 1; tick <= 89; ++tick) {
         ASSERT_TRUE(effects[0]->Update()) << tick;

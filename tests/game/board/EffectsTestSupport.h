@@ -21,6 +21,10 @@ public:
     EffectsApp() { random.Seed(1); }
     using MoltrixApp::PlaySound;
     void PlaySound(Sound sound) override { sounds.push_back(sound); }
+    void PlaySoundPanned(Sound sound, int pan) override {
+        sounds.push_back(sound);
+        pans.push_back(pan);
+    }
     [[nodiscard]] int CountSound(Sound sound) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
     }
@@ -28,6 +32,7 @@ public:
     ImageRef* Blank(int width, int height) { return imagePool->CreateBlank(width, height); }
 
     std::vector<Sound> sounds;
+    std::vector<int> pans; // of the sounds played with a pan, in order
 };
 
 // Records the image draws that reach it.
