@@ -172,6 +172,12 @@ TEST_F(BoardWidgetTest, TheSpaceBarPausesAndResumesAndAnotherPausingDialogKeepsT
     game->DialogClosed();
     Tick(10);
     EXPECT_EQ(widget->Rules().flow.levelStartCountdown, countdown - 5);
+    // A game left while paused does not leave the next one frozen.
+    manager->KeyDown(32);
+    EXPECT_EQ(game->pausingDialogCount, 1);
+    manager->RemoveWidget(widget);
+    game->board.reset();
+    EXPECT_EQ(game->pausingDialogCount, 0);
 }
 
 TEST_F(BoardWidgetTest, PressesOnTheDisplayPartsOpenTheirInformationPanels) {
