@@ -98,7 +98,15 @@ void HighScoreScreen::Update() {
     }
     React(leaving ? stage.Leave() : stage.Arrive(CLOSED_DELAY));
     hasTransparency = stage.ShowsBeneath();
-    MarkDirty();
+    const Look now{.doorOffset = stage.doorOffset,
+                   .panelOffset = stage.panelOffset,
+                   .alpha = stage.alpha,
+                   .colourIndex = int(colourPhase),
+                   .returnHovered = returnButton->isVisible && returnButton->isOver};
+    if (!(now == shown)) {
+        shown = now;
+        MarkDirty();
+    }
 }
 
 void HighScoreScreen::React(const MenuStage::Moments& moments) {

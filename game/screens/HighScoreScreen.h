@@ -4,6 +4,7 @@
 #include "framework/widgets/Widget.h"
 #include "game/screens/MenuStage.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Kivo {
@@ -41,6 +42,16 @@ public:
     std::unique_ptr<Kivo::ButtonWidget> returnButton; // shown once the panel has landed
 
 private:
+    // What a drawing shows; the screen repaints when it changes.
+    struct Look {
+        int32_t doorOffset = -1;
+        int32_t panelOffset = 0;
+        int32_t alpha = 0;
+        int colourIndex = 0;
+        bool returnHovered = false;
+        bool operator==(const Look&) const = default;
+    };
+
     void React(const MenuStage::Moments& moments);
     void DrawDoorsAndPanel(Kivo::Graphics& g) const;
     void DrawReturnFace(Kivo::Graphics& g, int dy) const;
@@ -54,4 +65,5 @@ private:
     ImageRef* leftDoor = nullptr;
     ImageRef* rightDoor = nullptr;
     ImageRef* panel = nullptr;
+    Look shown; // what was last asked to be drawn
 };

@@ -76,9 +76,24 @@ void MonitorDialog::OnDetach(Kivo::WidgetManager* oldManager) {
     Widget::OnDetach(oldManager);
 }
 
+bool MonitorDialog::ChildrenChanged() {
+    shownStates.resize(children.size());
+    bool changed = false;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Kivo::Widget& w = *children[i].widget;
+        const unsigned state =
+            (w.isOver ? 1u : 0u) | (w.isDown ? 2u : 0u) | (w.isVisible ? 4u : 0u) | (w.isDisabled ? 8u : 0u);
+        changed |= state != shownStates[i];
+        shownStates[i] = state;
+    }
+    return changed;
+}
+
 void MonitorDialog::Update() {
     Widget::Update();
-    MarkDirty();
+    if (ChildrenChanged() || closing || y < 0 || Animated()) {
+        MarkDirty();
+    }
     if (closing) {
         y -= SLIDE_OUT_STEP;
         SetBounds(0, 0, 0, 0);

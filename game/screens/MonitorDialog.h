@@ -40,7 +40,9 @@ public:
     // Comes to the front as the modal widget, with its children above it.
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
-    // Slides in, or out once closing; removes itself once it has gone above the screen.
+    // Slides in, or out once closing; removes itself once it has gone above the screen. Repaints
+    // only when the panel moved, a child's hover, press, visibility or enabling changed, or the
+    // dialog animates.
     void Update() override;
     // The panel; subclasses draw their texts and faces on top.
     void Draw(Kivo::Graphics& g) override;
@@ -71,6 +73,8 @@ protected:
     [[nodiscard]] Kivo::Rect PanelRect(const Kivo::Widget& child) const;
     // The x on which the dialog's texts are centred.
     [[nodiscard]] int TextCentre() const { return width / 2 - 10; }
+    // A dialog whose drawing changes every tick repaints every tick.
+    [[nodiscard]] virtual bool Animated() const { return false; }
     [[nodiscard]] Kivo::Font* MonitorFont() const;
     [[nodiscard]] Kivo::Font* MediumFont() const;
     [[nodiscard]] Kivo::Font* SmallFont() const;
@@ -84,8 +88,11 @@ private:
     };
 
     void PlaceChildren();
+    // Whether a child's look changed since the last tick.
+    [[nodiscard]] bool ChildrenChanged();
 
     std::vector<Child> children;
-    int32_t removalY;     // closing, the dialog goes once y is below this
-    bool closing = false; // sliding away
+    std::vector<unsigned> shownStates; // per child: hover, press, visible and disabled bits as last drawn
+    int32_t removalY;                  // closing, the dialog goes once y is below this
+    bool closing = false;              // sliding away
 };

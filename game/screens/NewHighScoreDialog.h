@@ -55,6 +55,10 @@ public:
     int32_t pulse = 0;        // 0, 4, ..., 300, then 0 again
     Kivo::EditWidget* nameEntry;
 
+protected:
+    // The colours cycle and the arrows pulse.
+    [[nodiscard]] bool Animated() const override { return true; }
+
 private:
     void Save();
     // The colour-cycle entries are taken one after the other, `entry` counting on.

@@ -178,6 +178,24 @@ TEST_F(OptionsSoundTest, TheSlidersSetTheMixersLevelsAtOnceAndTheSettingsKeepThe
     EXPECT_NE(settings.find("MusicVolume=0\n"), std::string::npos) << settings;
 }
 
+TEST_F(OptionsFlowTest, AnIdleDialogOverThePausedBoardRepaintsOnlyWhenAFaceChanges) {
+    StartGame();
+    ASSERT_NE(Open(), nullptr);
+    driver.RunTicks(20);
+    const int draws = app.drawCount;
+    driver.RunTicks(200);
+    EXPECT_LT(app.drawCount - draws, 20) << "not every tick";
+
+    const ButtonWidget& credits = ButtonOf(Control::Credits);
+    const Point inside(credits.x + 4, credits.y + 4);
+    const Frame before = driver.Capture();
+    driver.MoveMouse(inside.x, inside.y);
+    driver.RunTicks(2);
+    const Frame hovered = driver.Capture();
+    EXPECT_GT(hovered.ColorAt(inside.x, inside.y).green, before.ColorAt(inside.x, inside.y).green + 60)
+        << "the face lights up under the mouse";
+}
+
 TEST_F(OptionsFlowTest, ResetHintsClearsEveryHintAtOnceAndTurnsDisableHintsOff) {
     StartGame();
     app.gameHints.fill(1);
