@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
 #include "game/screens/ConfirmQuitDialog.h"
@@ -114,6 +115,7 @@ TEST_F(SavedGameFlowTest, AGameSavedOnQuittingContinuesAfterTheProgramStartsAgai
     int score = 0;
     int moves = 0;
     std::vector<std::array<int, 3>> atoms;
+    GridCell windCell;
     {
         ProgramRun first;
         first.ToMainMenu();
@@ -137,6 +139,17 @@ TEST_F(SavedGameFlowTest, AGameSavedOnQuittingContinuesAfterTheProgramStartsAgai
             at = to;
         }
         first.driver.RunTicks(30);
+        // A bonus molecule of the second level stands in the first free cell.
+        PlayField& field = first.Rules().Field();
+        int index = 0;
+        while (field.cells[size_t(index)] != nullptr) {
+            ++index;
+        }
+        windCell = {index / GRID_ROWS, index % GRID_ROWS};
+        BonusMolecule* wind = field.CreateBonusMolecule(BonusKind(POWER_WIND, 1), BonusOrigin::Restored);
+        wind->PlaceAt(windCell.x, windCell.y, true);
+        wind->arriving = false;
+        first.driver.RunTicks(5);
         moves = first.Rules().Field().movesThisLevel;
         atoms = first.Atoms();
         score = first.Rules().score;
@@ -165,6 +178,10 @@ TEST_F(SavedGameFlowTest, AGameSavedOnQuittingContinuesAfterTheProgramStartsAgai
     EXPECT_EQ(second.Rules().score, score);
     EXPECT_EQ(second.Rules().Field().movesThisLevel, moves);
     EXPECT_EQ(second.Atoms(), atoms);
+    const Atom* wind = second.Rules().Field().AtomAt(windCell.x, windCell.y);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_TRUE(wind->IsBonus());
+    EXPECT_EQ(wind->kind, BonusKind(POWER_WIND, 1));
     ASSERT_TRUE(second.driver.RunUntil([&] { return second.Menu() == nullptr; }, 400));
     second.driver.RunTicks(20);
     std::filesystem::create_directories("/work/frames/savegame");
