@@ -17,6 +17,8 @@ public:
     bool ExpertMode() const override { return expert; }
     void OnLevelComplete() override { levelScreen = true; }
     void OnGameEnded() override { ended = true; }
+    // A player who has read every hint before: the bonus window offers all its patterns at once.
+    bool HintSeen(int /*hint*/) const override { return true; }
 
     RandomSource random;
     int type;
