@@ -129,7 +129,7 @@ TEST(CrashFault, TroubleInsideTheReportStillEndsInBoundedTimeWithAPlainerReport)
         SCOPED_TRACE(c.mode);
         const ProbeResult result = RunProbe(c.mode);
         EXPECT_EQ(result.run.exitCode, 3) << result.output;
-        // The probe allows the report two seconds.
+        // The probe allows a hanging report two seconds; the handler allows ten.
         EXPECT_LT(result.run.seconds, 15.0);
         ExpectInOrder(result.report,
                       {"Exception: Access Violation (code 0xc0000005)", "CrashProbe::WriteThroughNull+",

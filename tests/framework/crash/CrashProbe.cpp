@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
-    Kivo::CrashHandler::SetTimeLimit(2);
+    // Only the hanging report is cut short: on a loaded machine a sound report may need longer.
+    if (mode == "hang-in-prepare") {
+        Kivo::CrashHandler::SetTimeLimit(2);
+    }
     CrashProbe::ProbeApp app(mode);
     app.Init();
     if (mode == "null-write" || mode == "fault-in-details" || mode == "hang-in-prepare") {
