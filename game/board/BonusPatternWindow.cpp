@@ -6,7 +6,7 @@
 #include "game/board/PlayField.h"
 #include "game/board/RandomSource.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <string_view>
 
 namespace {
