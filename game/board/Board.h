@@ -89,9 +89,10 @@ public:
     void RealTimeLevelUp();
 
     // The game after its type, in the saved game's layout.
-    void Save(SaveWriter& file);
-    // Reads what Save wrote into a board that has just run NewGame. Stops storing at the first field
-    // that is missing or out of range (the reader says which); such a board is to be thrown away.
+    void Save(SaveWriter& file) const;
+    // Reads what Save wrote into a board that has just run NewGame; the bonus window's threshold
+    // follows from the restored level. Past the first field that is missing or out of range (the
+    // reader says which) only in-range stand-ins are stored, and the board is to be thrown away.
     void Load(SaveReader& file);
 
     void SetEffects(BoardEffects* newEffects);

@@ -132,7 +132,7 @@ public:
 
     // The saved game: the field's pulse and marker, its atoms (but those displaced, which go in the
     // next tick), then the rest of its state.
-    void Save(SaveWriter& file);
+    void Save(SaveWriter& file) const;
     // Reads what Save wrote into a field that has just been made, refusing values out of range.
     // Atoms that were walking a route are not restored.
     void Load(SaveReader& file);

@@ -76,7 +76,7 @@ private:
 };
 
 // The whole saved game of `board`: the game type, then what the board saves.
-[[nodiscard]] std::vector<uint8_t> SavedGameBytes(Board& board, int32_t gameType);
+[[nodiscard]] std::vector<uint8_t> SavedGameBytes(const Board& board, int32_t gameType);
 
 // Reads a whole saved game into `board`, which has just run NewGame for the file's game type:
 // first its length against the atoms it counts, then the type, the board, and nothing after it. Returns why

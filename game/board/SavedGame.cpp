@@ -42,11 +42,10 @@ int32_t Count(SaveReader& file, std::string_view field) {
     return file.Int32(field, 0, COUNT_MAX);
 }
 
-void SaveStats(SaveWriter& file, const GameStats& stats, bool withReserved) {
+// The game's totals, with an unused field after the ticks.
+void SaveTotals(SaveWriter& file, const GameStats& stats) {
     file.Int32(stats.ticks);
-    if (withReserved) {
-        file.Int32(0);
-    }
+    file.Int32(0);
     file.Int32(stats.atoms);
     file.Int32(stats.molecules);
     file.Int32(stats.biggestCombo);
@@ -54,12 +53,10 @@ void SaveStats(SaveWriter& file, const GameStats& stats, bool withReserved) {
     file.Int32(stats.bonusUpgraded);
 }
 
-GameStats LoadStats(SaveReader& file, bool withReserved) {
+GameStats LoadTotals(SaveReader& file) {
     GameStats stats;
     stats.ticks = Count(file, "ticks played");
-    if (withReserved) {
-        (void)file.Int32("reserved field");
-    }
+    (void)file.Int32("reserved field");
     stats.atoms = Count(file, "atom count");
     stats.molecules = Count(file, "molecule count");
     stats.biggestCombo = Count(file, "biggest combo");
@@ -111,7 +108,7 @@ std::string LengthError(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-std::vector<uint8_t> SavedGameBytes(Board& board, int32_t gameType) {
+std::vector<uint8_t> SavedGameBytes(const Board& board, int32_t gameType) {
     SaveWriter file;
     file.Int32(gameType);
     board.Save(file);
@@ -154,7 +151,7 @@ std::optional<int32_t> CheckSavedGame(std::span<const uint8_t> bytes, std::strin
 
 // The board.
 
-void Board::Save(SaveWriter& file) {
+void Board::Save(SaveWriter& file) const {
     file.F32(flow.levelStartCountdown);
     file.F32(bomb.glow);
     file.F32(bomb.display);
@@ -181,7 +178,7 @@ void Board::Save(SaveWriter& file) {
     file.F32(tint.blue);
     file.Int32(score);
     file.Int32(bomb.flash);
-    SaveStats(file, totals, true);
+    SaveTotals(file, totals);
     progress.Save(file);
     bonusWindow->Save(file);
     field->Save(file);
@@ -220,7 +217,7 @@ void Board::Load(SaveReader& file) {
     tint.workBlue = tint.on ? float(tint.color.blue) : 255;
     score = Count(file, "score");
     bomb.flash = file.Int32("bomb flash", 0, 255);
-    totals = LoadStats(file, true);
+    totals = LoadTotals(file);
     progress.Load(file, RealTime());
     bonusWindow->Load(file);
     field->Load(file);
@@ -306,7 +303,7 @@ void LevelProgress::Load(SaveReader& file, bool reverseMode) {
 
 // The play field.
 
-void PlayField::Save(SaveWriter& file) {
+void PlayField::Save(SaveWriter& file) const {
     file.F32(float(pulse));
     file.F32(float(pulseStep));
     file.Int32(selection.highlightAlpha);
