@@ -333,6 +333,19 @@ std::string CheckInvariants(const Board& board) {
     return {};
 }
 
+struct SimulatedPlayer::Player {
+    Bot bot;
+};
+
+SimulatedPlayer::SimulatedPlayer(uint32_t seed) : player(std::make_unique<Player>(Player{Bot(seed)})) {}
+SimulatedPlayer::~SimulatedPlayer() = default;
+SimulatedPlayer::SimulatedPlayer(SimulatedPlayer&&) noexcept = default;
+SimulatedPlayer& SimulatedPlayer::operator=(SimulatedPlayer&&) noexcept = default;
+
+void SimulatedPlayer::Act(Board& board) {
+    player->bot.Act(board);
+}
+
 GameResult PlayGame(const GameSetup& setup) {
     SimHost host(setup.type, setup.expert, setup.seed);
     Board board(host);

@@ -3,6 +3,7 @@
 #include "game/board/BoardHooks.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // One simulated game: its type, seed and where it starts.
@@ -29,5 +30,22 @@ struct GameResult {
 [[nodiscard]] GameResult PlayGame(const GameSetup& setup);
 
 class Board;
+
+// The simulator's bot for a board that someone else ticks (the drawn game): it plays only through
+// the play field's mouse operations, as in PlayGame.
+class SimulatedPlayer {
+public:
+    explicit SimulatedPlayer(uint32_t seed);
+    ~SimulatedPlayer();
+    SimulatedPlayer(SimulatedPlayer&&) noexcept;
+    SimulatedPlayer& operator=(SimulatedPlayer&&) noexcept;
+    // One look at the board before its tick: maybe a bomb, a power or a move.
+    void Act(Board& board);
+
+private:
+    struct Player;
+    std::unique_ptr<Player> player;
+};
+
 // The first invariant of the board that does not hold, or an empty string.
 [[nodiscard]] std::string CheckInvariants(const Board& board);

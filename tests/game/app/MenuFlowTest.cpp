@@ -3,9 +3,9 @@
 // frames it drew.
 #include "AppDriver.h"
 #include "GameTestSupport.h"
+#include "ScreenChecks.h"
 
 #include "framework/audio/MusicInterface.h"
-#include "framework/graphics/ImageFile.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -33,6 +33,8 @@ public:
     }
     int gamesStarted = 0;
 };
+
+using GameTesting::ShowsDoors;
 
 class MenuFlowTest : public GameTesting::GameFolders {
 protected:
@@ -64,17 +66,6 @@ protected:
         driver.Click(b->x + b->width / 2, b->y + b->height / 2);
         driver.RunTicks(2);
     }
-    // Whether the frame shows the doors' picture at (x, y), as near as the display's conversion of
-    // the photograph allows.
-    static bool ShowsDoors(const Frame& frame, int x, int y, int doorOffset = 0) {
-        static const std::unique_ptr<DecodedImage> doors = ReadImageFile("images\\menudoors");
-        const int doorX = x < 303 - doorOffset ? x + doorOffset : x - doorOffset;
-        const Color want = Color::FromPixel(doors->bits[size_t(y * doors->width + doorX)]);
-        const Color got = frame.ColorAt(x, y);
-        return std::abs(got.red - want.red) <= 4 && std::abs(got.green - want.green) <= 4 &&
-               std::abs(got.blue - want.blue) <= 4;
-    }
-
     MenuGame app;
     AppDriver driver{app};
 };
