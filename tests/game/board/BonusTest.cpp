@@ -156,6 +156,14 @@ TEST_F(BonusTest, APatternIsAvailableOnlyWithItsColoursAndTheMoleculeItUpgrades)
     // A molecule still materializing does not count.
     fire->arriving = true;
     EXPECT_FALSE(window().IsAvailable(patterns[10]));
+    // Once the molecule is gone, the next molecule event closes the window that offered its upgrade.
+    fire->arriving = false;
+    Offer(10);
+    window().CountMoleculeEvent();
+    EXPECT_TRUE(window().Open());
+    field().SendToVortex(fire);
+    window().CountMoleculeEvent();
+    EXPECT_EQ(window().moleculeEvents, 0);
 }
 
 TEST_F(BonusTest, TheWindowSlidesInToExactlyZeroAndOutToExactlyItsWidth) {
@@ -474,6 +482,28 @@ TEST_F(BonusTest, AWindTornadoCarriesOffRealAtomsOnlyAndDiesOut) {
     Ticks(TORNADO_FADE_TICKS);
     EXPECT_TRUE(board.runs.tornadoes.empty());
     EXPECT_EQ(effects.vortexAtoms - vortex - 1, taken);
+}
+
+TEST_F(BonusTest, ACompletedTurnBasedLevelStopsTheTornadoes) {
+    Molecule(POWER_WIND, 1, 4, 4)->Activate();
+    ASSERT_EQ(board.runs.tornadoes.size(), 2u);
+    board.progress.complete = true;
+    board.Update();
+    for (const Tornado& tornado : board.runs.tornadoes) {
+        EXPECT_FALSE(tornado.Alive());
+    }
+    Real(0, 4, 4);
+    Real(0, 3, 3);
+    Real(0, 5, 5);
+    const int vortex = effects.vortexAtoms;
+    for (int k = 0; k < COMPLETE_CLEAR_TICK - 10; ++k) {
+        board.Update();
+    }
+    EXPECT_EQ(effects.vortexAtoms, vortex); // the swirls die out without taking anything
+    for (int k = COMPLETE_CLEAR_TICK - 10; k < TORNADO_FADE_TICKS; ++k) {
+        board.Update();
+    }
+    EXPECT_TRUE(board.runs.tornadoes.empty());
 }
 
 TEST_F(RealTimeBonusTest, PowersKnockTheMeterBackPerAtom) {
