@@ -3,7 +3,7 @@
 # would: fresh-check.sh [COMMIT]   (default HEAD of the repository this script is in)
 # The pristine root (minbase + git) is kept as $FRESH_DIR/base.tar and made once; every run starts
 # from a new copy of it, clones the commit, runs .ci/run pinned to $FRESH_CPUS and reports the time.
-# Needs root (debootstrap, chroot, mount). The spec folder $FRESH_SHARED is mounted read-only beside
+# Needs root (debootstrap, chroot, mount). The shared folder $FRESH_SHARED is mounted read-only beside
 # the clone. FRESH_KEEP=1 leaves the used root in place for a look afterwards.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
