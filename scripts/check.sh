@@ -16,8 +16,9 @@ echo "== normal build"
 ctest --test-dir "$root/build/check" --output-on-failure -j "$jobs" --timeout "$timeout"
 
 echo "== window test under Xvfb"
-# Only the tests labelled xvfb need a display server; xvfb-run picks a free display number.
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" \
+# Only the tests labelled xvfb need a display server; xvfb-run picks a free display number, starting
+# from a random one so that two checks started at once do not both take the first free number.
+SDL_VIDEODRIVER=x11 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$root/build/check" --output-on-failure -L xvfb --timeout "$timeout"
 
 echo "== sanitizer build"
