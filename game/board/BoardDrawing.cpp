@@ -119,6 +119,7 @@ void BoardWidget::DrawField(Kivo::Graphics& g) {
     DrawAtoms(field);
     if (app.pausingDialogCount == 0) {
         DrawRoute(field);
+        DrawCursor(field);
     }
     DrawDissolving(field);
     DrawDissolvingLinks(field);
@@ -153,6 +154,29 @@ void BoardWidget::DrawSelectionMarker(Kivo::Graphics& g) {
                             std::max(selection.color.blue, 150), selection.highlightAlpha};
     DrawCentredTinted(g, app.images.mouseOver, {selection.highlight.x, selection.highlight.y}, color,
                       Kivo::DRAWMODE_ADDITIVE);
+}
+
+// Four corner brackets in the route's green, breathing with the field's pulse.
+void BoardWidget::DrawCursor(Kivo::Graphics& g) {
+    if (!fieldWidget->CursorShown()) {
+        return;
+    }
+    constexpr int ARM = 12;
+    constexpr int THICK = 3;
+    const GridCell cell = fieldWidget->Cursor();
+    const int left = cell.x * CELL_SIZE + 1;
+    const int top = cell.y * CELL_SIZE + 1;
+    const int right = left + CELL_SIZE - 2;
+    const int bottom = top + CELL_SIZE - 2;
+    g.SetColor(WithAlpha(Tinted(ROUTE_COLOR), 140 + board.Field().pulse));
+    for (const int cx : {left, right - ARM}) {
+        g.FillRect(cx, top, ARM, THICK);
+        g.FillRect(cx, bottom - THICK, ARM, THICK);
+    }
+    for (const int cy : {top, bottom - ARM}) {
+        g.FillRect(left, cy, THICK, ARM);
+        g.FillRect(right - THICK, cy, THICK, ARM);
+    }
 }
 
 int BoardWidget::TrembleReach() const {

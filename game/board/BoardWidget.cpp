@@ -143,8 +143,11 @@ void BoardWidget::EndIce() {
 // Input.
 
 void BoardWidget::OnMouseMove(int mx, int my) {
-    const FieldPoint at = ScreenToField({mx, my});
-    board.Field().OnMouseMove(at.x, at.y);
+    fieldWidget->NoteMouse({mx + x, my + y});
+    if (!fieldWidget->CursorShown()) {
+        const FieldPoint at = ScreenToField({mx, my});
+        board.Field().OnMouseMove(at.x, at.y);
+    }
     mouse = {mx, my};
     tooltipText.clear();
     MarkDirty();
@@ -181,6 +184,14 @@ void BoardWidget::OpenInformationPanel(Kivo::Point at) {
 
 void BoardWidget::OnButtonPressed(int /*id*/) {
     app.PlaySound(Sound::CapClick);
+}
+
+void BoardWidget::PressButton(BoardButton id) {
+    if (id == BoardButton::Bomb && bombButton->isDisabled) {
+        return;
+    }
+    OnButtonPressed(static_cast<int>(id));
+    OnButtonClicked(static_cast<int>(id));
 }
 
 void BoardWidget::OnButtonClicked(int id) {

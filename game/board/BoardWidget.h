@@ -63,6 +63,8 @@ public:
     using Kivo::ButtonListener::OnButtonPressed;
     void OnButtonPressed(int id) override;
     void OnButtonClicked(int id) override;
+    // A button pressed from the keyboard or a gamepad, as a click would; a disabled bomb does nothing.
+    void PressButton(BoardButton id);
 
     // Screen-only state.
     EffectList effects;                    // in screen pixels, drawn over the machine frame
@@ -119,6 +121,8 @@ private:
     // The grid sparks, in play-field pixels.
     void DrawFieldParticles(Kivo::Graphics& g);
     void DrawSelectionMarker(Kivo::Graphics& g);
+    // The keyboard's grid cursor, while it is in use.
+    void DrawCursor(Kivo::Graphics& g);
     void DrawAtoms(Kivo::Graphics& g);
     void DrawRoute(Kivo::Graphics& g);
     void DrawDissolving(Kivo::Graphics& g);

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "framework/graphics/Rect.h"
 #include "framework/widgets/Widget.h"
+#include "game/board/Coordinates.h"
 
 class BoardWidget;
 class PlayField;
 
 // The grid's input on the screen: lies over the play field, hands the mouse on in play-field pixels
-// and takes the keyboard focus, whose space bar pauses and resumes the game. Draws nothing: the
-// board widget draws the field between its other layers.
+// and takes the keyboard focus. Space pauses and resumes the game; the arrow keys move a grid
+// cursor that stands in for the mouse (Enter picks up and drops at it), B fires the bomb, Escape
+// and O press the menu and options buttons. Draws nothing: the board widget draws the field and
+// the cursor between its other layers.
 class PlayFieldWidget : public Kivo::Widget {
 public:
     explicit PlayFieldWidget(BoardWidget& boardWidget);
@@ -26,9 +30,25 @@ public:
     [[nodiscard]] bool Paused() const { return paused; }
     void SetPaused(bool pause);
 
+    // The grid cursor. The first move only shows it (on the hovered cell when there is one); later
+    // moves step it, stopping at the grid's edges. The field hovers its centre as it would the
+    // mouse, so the route preview follows it. Nothing happens while the game is paused.
+    void MoveCursor(int dx, int dy);
+    // A click at the cursor's centre: picks up the atom there, or sends the picked one there.
+    void PressAtCursor();
+    [[nodiscard]] bool CursorShown() const { return cursorShown; }
+    [[nodiscard]] GridCell Cursor() const { return cursor; }
+    // The mouse has moved to `screen` (frame pixels): a real move hides the cursor. The same
+    // position again (the widgets under a still mouse changing) keeps it.
+    void NoteMouse(Kivo::Point screen);
+
 private:
     [[nodiscard]] PlayField& Field() const;
+    void HoverCursor();
 
     BoardWidget& boardWidget;
     bool paused = false; // counted as one pausing dialog while set
+    bool cursorShown = false;
+    GridCell cursor{GRID_COLUMNS / 2, GRID_ROWS / 2};
+    Kivo::Point lastMouse{-1, -1};
 };

@@ -10,8 +10,10 @@
 #include "game/board/BonusMolecule.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/screens/MainMenuScreen.h"
+#include "game/screens/OptionsDialog.h"
 #include "game/screens/TitleScreen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -237,3 +239,75 @@ TEST_F(BoardOnScreenTest, APlayerMakesUpgradesAndReleasesBonusMoleculesWithTheMo
 }
 
 } // namespace
+
+// A game played from the keyboard: the arrows walk the cursor, Enter picks up and drops, the
+// route follows the cursor, a molecule is made; the mouse hides the cursor; B, Escape and O work
+// the side buttons.
+TEST_F(BoardOnScreenTest, APlayerMakesAMoleculeFromTheKeyboardAlone) {
+    StartStrategyGame();
+    Board& rules = Widget().Rules();
+    PlayField& field = rules.Field();
+    PlayFieldWidget& input = Widget().FieldWidget();
+    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
+    field.hintShown.fill(1);
+    field.atomsPerTurn = 0;
+    for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
+        field.SendToVortex(atom);
+    }
+    for (GridCell cell : {GridCell{0, 0}, GridCell{1, 0}, GridCell{0, 1}}) {
+        Place(1, cell.x, cell.y);
+    }
+    Atom* mover = Place(1, 6, 5);
+    driver.RunTicks(5);
+    const Frame noCursor = driver.Capture();
+
+    driver.PressKey(SDLK_LEFT);
+    driver.RunTicks(2);
+    ASSERT_TRUE(input.CursorShown()) << "the first arrow shows the cursor without moving it";
+    auto cursorTo = [&](GridCell to) {
+        const GridCell at = input.Cursor();
+        for (int i = 0; i < std::abs(to.x - at.x); ++i) {
+            driver.PressKey(to.x > at.x ? SDLK_RIGHT : SDLK_LEFT);
+            driver.RunTicks(2);
+        }
+        for (int i = 0; i < std::abs(to.y - at.y); ++i) {
+            driver.PressKey(to.y > at.y ? SDLK_DOWN : SDLK_UP);
+            driver.RunTicks(2);
+        }
+        ASSERT_EQ(input.Cursor(), to);
+    };
+    cursorTo({0, 0});
+    driver.PressKey(SDLK_UP);
+    driver.PressKey(SDLK_LEFT);
+    driver.RunTicks(3);
+    EXPECT_EQ(input.Cursor(), (GridCell{0, 0})) << "the cursor stops at the grid's edge";
+    const Frame cursor = driver.Capture("board-keyboard-cursor.png");
+    EXPECT_GT(cursor.CountDifferences(noCursor, {FIELD_X, FIELD_Y, CELL_SIZE, CELL_SIZE}), 40);
+
+    cursorTo({6, 5});
+    driver.PressKey(SDLK_RETURN);
+    driver.RunTicks(3);
+    ASSERT_EQ(field.selection.atom, mover);
+    cursorTo({1, 1});
+    EXPECT_FALSE(field.pathFinder.preview.empty()) << "the route is shown to the cursor";
+    driver.PressKey(SDLK_RETURN);
+    ASSERT_TRUE(driver.RunUntil([&] { return field.levelStats.molecules == 1; }, 300));
+
+    const FieldPoint away = CellToPixel(7, 7);
+    const Kivo::Point mouse = FieldToScreen(away);
+    driver.MoveMouse(mouse.x, mouse.y);
+    driver.RunTicks(2);
+    EXPECT_FALSE(input.CursorShown()) << "the mouse hides the cursor";
+    EXPECT_EQ(field.hover.cell, (GridCell{7, 7}));
+
+    Place(2, 4, 4);
+    rules.AddBombCharge(BOMB_CHARGE_MAX);
+    driver.RunTicks(5);
+    driver.PressKey('b');
+    driver.RunTicks(2);
+    EXPECT_TRUE(rules.bomb.firing);
+    ASSERT_TRUE(driver.RunUntil([&] { return !rules.bomb.firing; }, 600));
+    driver.PressKey('o');
+    EXPECT_NE(driver.RunUntilWidget<OptionsDialog>(30), nullptr);
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
