@@ -10,6 +10,7 @@
 #include "game/app/MoltrixApp.h"
 #include "game/board/Board.h"
 #include "game/screens/Ranks.h"
+#include "game/screens/ScreenText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,31 +89,6 @@ Kivo::Color FaceInk(bool hovered, int alpha) {
 void Fill(Kivo::Graphics& g, const Kivo::Color& color, const Kivo::Rect& r) {
     g.SetColor(color);
     g.FillRect(r);
-}
-
-// Text with its left end at x and its baseline at y; nothing without a font.
-void Text(Kivo::Graphics& g, Kivo::Font* font, const Kivo::Color& color, const std::string& text, int x,
-          int y) {
-    if (font == nullptr) {
-        return;
-    }
-    g.SetFont(font);
-    g.SetColor(color);
-    g.DrawString(text, x, y);
-}
-
-void TextRightAligned(Kivo::Graphics& g, Kivo::Font* font, const Kivo::Color& color, const std::string& text,
-                      int right, int y) {
-    if (font != nullptr) {
-        Text(g, font, color, text, right - font->StringWidth(text), y);
-    }
-}
-
-void TextCentred(Kivo::Graphics& g, Kivo::Font* font, const Kivo::Color& color, const std::string& text,
-                 int centre, int y) {
-    if (font != nullptr) {
-        Text(g, font, color, text, centre - font->StringWidth(text) / 2, y);
-    }
 }
 
 // A picture that failed to load is not drawn.
@@ -467,8 +443,8 @@ void MainMenuScreen::DrawGameTypeBlock(Kivo::Graphics& g, int block) const {
     const Kivo::Color ink = FaceInk(hovered, a);
     g.SetColor(ink);
     DrawPicture(g, app.images.*b.icon, 100, b.iconY);
-    Text(g, app.mainFont.get(), ink, b.name, 190, b.y + 20);
-    Text(g, app.monitorFontSmall.get(), ink, b.description, 190, b.y + 40);
+    DrawText(g, app.mainFont.get(), ink, b.name, 190, b.y + 20);
+    DrawText(g, app.monitorFontSmall.get(), ink, b.description, 190, b.y + 40);
     const int v = expertHovered ? 255 : 0;
     g.SetColor(Kivo::Color(v, 255, v, a));
     DrawPictureCentred(g, app.images.*b.expertIcon, 512, b.y + 30);
@@ -481,17 +457,17 @@ void MainMenuScreen::DrawContinueBlock(Kivo::Graphics& g) const {
     const Kivo::Color ink = saveExists ? FaceInk(hovered, a) : Kivo::Color(128, 128, 128, a);
     g.SetColor(ink);
     DrawPicture(g, app.images.continueIcon, 100, 265);
-    Text(g, app.mainFont.get(), ink, "CONTINUE SAVED GAME", 190, 303);
-    Text(g, app.monitorFontSmall.get(), ink, "If you have a saved game, click here to", 190, 318);
-    Text(g, app.monitorFontSmall.get(), ink, "resume playing where you left off.", 190, 333);
+    DrawText(g, app.mainFont.get(), ink, "CONTINUE SAVED GAME", 190, 303);
+    DrawText(g, app.monitorFontSmall.get(), ink, "If you have a saved game, click here to", 190, 318);
+    DrawText(g, app.monitorFontSmall.get(), ink, "resume playing where you left off.", 190, 333);
 }
 
 void MainMenuScreen::DrawButtonFace(Kivo::Graphics& g, MenuButton which, const std::string& label) const {
     const Kivo::Rect& r = BUTTON_PLACES[Index(which)].bounds;
     const bool hovered = Hovered(which);
     Fill(g, FaceFill(hovered, stage.alpha), r);
-    TextCentred(g, app.mainFont.get(), FaceInk(hovered, stage.alpha), label, r.x + r.width / 2,
-                r.y + r.height - 12);
+    DrawTextCentred(g, app.mainFont.get(), FaceInk(hovered, stage.alpha), label, r.x + r.width / 2,
+                    r.y + r.height - 12);
 }
 
 void MainMenuScreen::DrawGameOver(Kivo::Graphics& g) {
@@ -504,8 +480,8 @@ void MainMenuScreen::DrawGameOver(Kivo::Graphics& g) {
 
 void MainMenuScreen::DrawStatistics(Kivo::Graphics& g) const {
     const int a = stage.alpha;
-    TextRightAligned(g, app.monitorFontMedium.get(), {0, 255, 100, a}, "FINAL SCORE:", 222, 85);
-    Text(g, app.monitorFont.get(), {255, 255, 0, a}, std::to_string(statistics.score), 227, 85);
+    DrawTextRightAligned(g, app.monitorFontMedium.get(), {0, 255, 100, a}, "FINAL SCORE:", 222, 85);
+    DrawText(g, app.monitorFont.get(), {255, 255, 0, a}, std::to_string(statistics.score), 227, 85);
     const struct {
         const char* label;
         std::string value;
@@ -521,16 +497,16 @@ void MainMenuScreen::DrawStatistics(Kivo::Graphics& g) const {
     Kivo::Font* small = app.monitorFontSmall.get();
     int y = 104;
     for (const auto& row : rows) {
-        TextRightAligned(g, small, {0, 255, 0, a}, row.label, 222, y);
-        Text(g, small, {200, 255, 0, a}, row.value, 227, y);
+        DrawTextRightAligned(g, small, {0, 255, 0, a}, row.label, 222, y);
+        DrawText(g, small, {200, 255, 0, a}, row.value, 227, y);
         y += 15;
     }
 }
 
 void MainMenuScreen::DrawRank(Kivo::Graphics& g) {
     const int a = stage.alpha;
-    TextCentred(g, app.monitorFontSmall.get(), {0, 255, 0, a}, "Your Rank:", 175, 224);
-    TextCentred(g, app.monitorFontMedium.get(), {175, 255, 100, a}, RankTitle(rank), 175, 241);
+    DrawTextCentred(g, app.monitorFontSmall.get(), {0, 255, 0, a}, "Your Rank:", 175, 224);
+    DrawTextCentred(g, app.monitorFontMedium.get(), {175, 255, 100, a}, RankTitle(rank), 175, 241);
     // The pictures fade with the rest of the panel's contents.
     g.SetColorizeImages(true);
     g.SetColor(Kivo::Color(255, 255, 255, a));
@@ -547,8 +523,8 @@ void MainMenuScreen::DrawRank(Kivo::Graphics& g) {
 void MainMenuScreen::DrawHighScores(Kivo::Graphics& g) const {
     const int a = stage.alpha;
     Kivo::Font* monitor = app.monitorFont.get();
-    TextCentred(g, monitor, {200, 255, 100, a}, "HIGH SCORES", 390, 180);
-    TextCentred(g, monitor, {200, 255, 100, a}, "HIGH SCORE OF THE DAY", 390, 320);
+    DrawTextCentred(g, monitor, {200, 255, 100, a}, "HIGH SCORES", 390, 180);
+    DrawTextCentred(g, monitor, {200, 255, 100, a}, "HIGH SCORE OF THE DAY", 390, 320);
     const std::array<Kivo::Color, 256> cycle = ScoreColourCycle(a);
     const auto colourOfRow = [&cycle, this](int row) {
         return cycle[size_t((int(colourPhase) + row) % 256)];
@@ -557,14 +533,14 @@ void MainMenuScreen::DrawHighScores(Kivo::Graphics& g) const {
     Kivo::Font* medium = app.monitorFontMedium.get();
     for (int k = 0; k < HighScoreTable::PLACES; ++k) {
         const int y = 210 + 18 * k;
-        Text(g, medium, colourOfRow(k), table.DisplayName(k), 270, y);
-        TextRightAligned(g, medium, colourOfRow(k), std::to_string(table.Score(k)), 510, y);
+        DrawText(g, medium, colourOfRow(k), table.DisplayName(k), 270, y);
+        DrawTextRightAligned(g, medium, colourOfRow(k), std::to_string(table.Score(k)), 510, y);
     }
     const Kivo::Color todays = colourOfRow(HighScoreTable::PLACES);
     if (table.HasTodaysBest()) {
-        Text(g, medium, todays, table.TodaysBestDisplayName(), 270, 345);
-        TextRightAligned(g, medium, todays, std::to_string(table.TodaysBestScore()), 510, 345);
+        DrawText(g, medium, todays, table.TodaysBestDisplayName(), 270, 345);
+        DrawTextRightAligned(g, medium, todays, std::to_string(table.TodaysBestScore()), 510, 345);
     } else {
-        TextCentred(g, medium, todays, "None Yet!", 390, 345);
+        DrawTextCentred(g, medium, todays, "None Yet!", 390, 345);
     }
 }
