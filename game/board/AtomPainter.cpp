@@ -21,8 +21,15 @@ Kivo::Color Tint(const AtomColor& c, int alpha) {
     return {c.red, c.green, c.blue, std::clamp(alpha, 0, 255)};
 }
 
-void DrawTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre, const Kivo::Color& color,
-                int mode = Kivo::DRAWMODE_NORMAL) {
+} // namespace
+
+void DrawCentred(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre) {
+    if (ref != nullptr) {
+        ref->Draw(g, centre.x - ref->width / 2, centre.y - ref->height / 2);
+    }
+}
+
+void DrawTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point at, const Kivo::Color& color, int mode) {
     if (ref == nullptr || color.alpha <= 0) {
         return;
     }
@@ -30,14 +37,13 @@ void DrawTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre, cons
     tinted.SetColorizeImages(true);
     tinted.SetColor(color);
     tinted.SetDrawMode(mode);
-    DrawCentred(tinted, ref, centre);
+    ref->Draw(tinted, at.x, at.y);
 }
 
-} // namespace
-
-void DrawCentred(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre) {
+void DrawCentredTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre, const Kivo::Color& color,
+                       int mode) {
     if (ref != nullptr) {
-        ref->Draw(g, centre.x - ref->width / 2, centre.y - ref->height / 2);
+        DrawTinted(g, ref, {centre.x - ref->width / 2, centre.y - ref->height / 2}, color, mode);
     }
 }
 
@@ -66,27 +72,28 @@ void AtomPainter::Draw(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
 // A ghost of the preatom in the kind's colour, growing to full size as arrivalSize falls to 0.
 void AtomPainter::DrawPreview(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const {
     const int frame = std::clamp(static_cast<int>(atom.arrivalSize), 0, SHRINK_FRAMES - 1);
-    DrawTinted(g, app.atomImages.preatomShrink[frame], centre, Tint(atom.color, 200 * atom.alpha / 255));
+    DrawCentredTinted(g, app.atomImages.preatomShrink[frame], centre,
+                      Tint(atom.color, 200 * atom.alpha / 255));
 }
 
 // The atom grows from nothing while the preview fades out under it.
 void AtomPainter::DrawMaterializing(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const {
     const int grown = std::clamp(static_cast<int>(atom.arrivalSize), 0, SHRINK_FRAMES);
-    DrawTinted(g, app.atomImages.preatomShrink[0], centre,
-               Tint(atom.color, (SHRINK_FRAMES - grown) * 200 / SHRINK_FRAMES * atom.alpha / 255));
-    DrawTinted(g, Body(atom, SHRINK_FRAMES - grown), centre, {255, 255, 255, atom.alpha});
+    DrawCentredTinted(g, app.atomImages.preatomShrink[0], centre,
+                      Tint(atom.color, (SHRINK_FRAMES - grown) * 200 / SHRINK_FRAMES * atom.alpha / 255));
+    DrawCentredTinted(g, Body(atom, SHRINK_FRAMES - grown), centre, {255, 255, 255, atom.alpha});
 }
 
 void AtomPainter::DrawReal(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
                            const PlayField& field) const {
     DrawGlow(g, atom, centre);
     DrawBonusOrbits(g, atom, centre, false);
-    DrawTinted(g, Body(atom, 0), centre, {255, 255, 255, atom.alpha});
+    DrawCentredTinted(g, Body(atom, 0), centre, {255, 255, 255, atom.alpha});
     if (!atom.IsChromium() && atom.kind >= 0 && atom.kind < ATOM_KIND_SLOTS) {
         // The texture fades in once the atom is real and shimmers with its pulse.
         const int shimmer = atom.fadeIn * (128 + atom.pulse) / 256;
-        DrawTinted(g, app.atomImages.atomCelA[atom.kind], centre,
-                   {255, 255, 255, shimmer * atom.alpha / 255});
+        DrawCentredTinted(g, app.atomImages.atomCelA[atom.kind], centre,
+                          {255, 255, 255, shimmer * atom.alpha / 255});
     }
     if (atom.IsChromium()) {
         DrawReflections(g, atom, centre, field);
@@ -124,7 +131,7 @@ void AtomPainter::DrawElectrons(Kivo::Graphics& g, const Atom& atom, Kivo::Point
         const float s = app.sinTable[size_t(tilt)], c = -app.cosTable[size_t(tilt)];
         const Kivo::Point at{centre.x + static_cast<int>(along * c - across * s),
                              centre.y + static_cast<int>(along * s + across * c)};
-        DrawTinted(g, app.images.electron, at, {255, 255, 255, alpha}, Kivo::DRAWMODE_ADDITIVE);
+        DrawCentredTinted(g, app.images.electron, at, {255, 255, 255, alpha}, Kivo::DRAWMODE_ADDITIVE);
     }
 }
 
@@ -140,8 +147,8 @@ void AtomPainter::DrawBonusOrbits(Kivo::Graphics& g, const Atom& atom, Kivo::Poi
                                static_cast<int>(molecule.ringPhases.size()));
     for (int k = 0; k < rings; ++k) {
         const int phase = std::clamp(static_cast<int>(molecule.ringPhases[size_t(k)]), 0, PHASES - 1);
-        DrawTinted(g, cels[size_t(power * PHASES + phase)], centre,
-                   {255, 255, 255, atom.fadeIn * atom.alpha / 255});
+        DrawCentredTinted(g, cels[size_t(power * PHASES + phase)], centre,
+                          {255, 255, 255, atom.fadeIn * atom.alpha / 255});
     }
 }
 
@@ -157,8 +164,8 @@ void AtomPainter::DrawReflections(Kivo::Graphics& g, const Atom& atom, Kivo::Poi
         const int nx = atom.x + SIDES[side].x, ny = atom.y + SIDES[side].y;
         const Atom* neighbour = InsideGrid(nx, ny) ? field.AtomAt(nx, ny) : nullptr;
         if (neighbour != nullptr && neighbour->IsReal()) {
-            DrawTinted(g, app.atomImages.reflectionCels[side], centre,
-                       Tint(neighbour->color, 200 * atom.alpha / 255));
+            DrawCentredTinted(g, app.atomImages.reflectionCels[side], centre,
+                              Tint(neighbour->color, 200 * atom.alpha / 255));
         }
     }
 }
@@ -168,13 +175,14 @@ void AtomPainter::DrawReflections(Kivo::Graphics& g, const Atom& atom, Kivo::Poi
 void AtomPainter::DrawBiohazard(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const {
     const auto& cels = app.images.biohazardCels;
     const int cel = (static_cast<int>(atom.spin) % 120) * static_cast<int>(cels.size()) / 120;
-    DrawTinted(g, cels[size_t(cel)], centre,
-               {255, 255, 255, static_cast<int>(atom.heartbeat) * atom.alpha / 255});
-    DrawTinted(g, cels[size_t(cel)], centre, {255, 255, 255, 255 - atom.flashAlpha}, Kivo::DRAWMODE_ADDITIVE);
+    DrawCentredTinted(g, cels[size_t(cel)], centre,
+                      {255, 255, 255, static_cast<int>(atom.heartbeat) * atom.alpha / 255});
+    DrawCentredTinted(g, cels[size_t(cel)], centre, {255, 255, 255, 255 - atom.flashAlpha},
+                      Kivo::DRAWMODE_ADDITIVE);
     const int digit =
         std::clamp(atom.replicateCountdown, 0, static_cast<int>(app.images.bioCountdownCels.size()) - 1);
-    DrawTinted(g, app.images.bioCountdownCels[size_t(digit)], {centre.x, centre.y + 14},
-               {255, 255, 255, atom.alpha});
+    DrawCentredTinted(g, app.images.bioCountdownCels[size_t(digit)], {centre.x, centre.y + 14},
+                      {255, 255, 255, atom.alpha});
 }
 
 void AtomPainter::DrawLean(Kivo::Graphics& g, const Atom& atom, const PlayField& field,
@@ -193,7 +201,7 @@ void AtomPainter::DrawLean(Kivo::Graphics& g, const Atom& atom, const PlayField&
     const float shift = 8 * strength * (1 - distance / REACH);
     const Kivo::Point at{atom.px + static_cast<int>(dx / distance * shift),
                          atom.py + static_cast<int>(dy / distance * shift)};
-    DrawTinted(g, Body(atom, 0), at, Tint(atom.color, static_cast<int>(90 * strength)));
+    DrawCentredTinted(g, Body(atom, 0), at, Tint(atom.color, static_cast<int>(90 * strength)));
 }
 
 void AtomPainter::DrawSymbol(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const {

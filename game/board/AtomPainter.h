@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Image.h"
 #include "framework/graphics/Rect.h"
 
 class Atom;
@@ -45,3 +47,10 @@ private:
 
 // Draws the ref centred on `centre` with the Graphics' colour and mode; nothing for no ref.
 void DrawCentred(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre);
+// Draws the ref with its top-left at `at`, colourized with `color` in the given mode, leaving the
+// Graphics as it was; nothing for no ref or a colour without opacity.
+void DrawTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point at, const Kivo::Color& color,
+                int mode = Kivo::DRAWMODE_NORMAL);
+// The same, centred on `centre`.
+void DrawCentredTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre, const Kivo::Color& color,
+                       int mode = Kivo::DRAWMODE_NORMAL);

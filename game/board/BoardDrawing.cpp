@@ -3,6 +3,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "game/app/MoltrixApp.h"
+#include "game/board/AtomPainter.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/Levels.h"
@@ -27,26 +28,6 @@ constexpr Kivo::Color TOOLTIP_ATOM_COLOR{255, 150, 255};
 Kivo::Color WithAlpha(Kivo::Color c, int alpha) {
     c.alpha = std::clamp(alpha, 0, 255);
     return c;
-}
-
-// Draws the ref with its top-left at `at`, tinted and in the given mode.
-void DrawTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point at, const Kivo::Color& color,
-                int mode = Kivo::DRAWMODE_NORMAL) {
-    if (ref == nullptr || color.alpha <= 0) {
-        return;
-    }
-    Kivo::Graphics tinted(g);
-    tinted.SetColorizeImages(true);
-    tinted.SetColor(color);
-    tinted.SetDrawMode(mode);
-    ref->Draw(tinted, at.x, at.y);
-}
-
-void DrawCentredTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centre, const Kivo::Color& color,
-                       int mode = Kivo::DRAWMODE_NORMAL) {
-    if (ref != nullptr) {
-        DrawTinted(g, ref, {centre.x - ref->width / 2, centre.y - ref->height / 2}, color, mode);
-    }
 }
 
 // Dashes along a straight route piece between two points of one row or column.

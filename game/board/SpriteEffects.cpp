@@ -30,13 +30,8 @@ Kivo::Color WithAlpha(int alpha) {
 } // namespace
 
 void DrawTinted(Kivo::Graphics& g, const ImageRef* image, float x, float y, const Kivo::Color& tint) {
-    if (image == nullptr || tint.alpha <= 0) {
-        return;
-    }
-    Kivo::Graphics tinted(g);
-    tinted.SetColorizeImages(true);
-    tinted.SetColor({tint.red, tint.green, tint.blue, std::min(tint.alpha, 255)});
-    DrawCentred(tinted, image, {static_cast<int>(x), static_cast<int>(y)});
+    DrawCentredTinted(g, image, {static_cast<int>(x), static_cast<int>(y)},
+                      {tint.red, tint.green, tint.blue, std::min(tint.alpha, 255)}, g.GetDrawMode());
 }
 
 SpriteParticle::SpriteParticle(MoltrixApp& app, const ImageRef* image, float x, float y, int alpha, int fade)
