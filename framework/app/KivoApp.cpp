@@ -468,9 +468,17 @@ std::filesystem::path KivoApp::SettingsPath() const {
     return UserFolder() / "settings.cfg";
 }
 
+void KivoApp::ApplyScreenModeForRun() {
+    storedWindowed = windowed;
+    if (windowedForRun) {
+        windowed = *windowedForRun;
+    }
+}
+
 void KivoApp::ReadSettings() {
     const std::filesystem::path path = SettingsPath();
     if (path.empty()) {
+        ApplyScreenModeForRun();
         return;
     }
     settings.Load(path);
@@ -487,6 +495,7 @@ void KivoApp::ReadSettings() {
     if (auto v = settings.GetInteger("ScreenMode")) {
         windowed = *v == 0;
     }
+    ApplyScreenModeForRun();
     if (auto v = settings.GetInteger("CustomCursors")) {
         customCursors = *v != 0;
     }
@@ -510,7 +519,8 @@ void KivoApp::WriteSettings() {
     settings.SetInteger("MusicVolume", uint32_t(std::lround(std::clamp(musicVolume, 0.0, 1.0) * 100)));
     settings.SetInteger("SfxVolume", uint32_t(std::lround(std::clamp(sfxVolume, 0.0, 1.0) * 100)));
     settings.SetInteger("Muted", muteCount > 0 ? 1 : 0);
-    settings.SetInteger("ScreenMode", windowed ? 0 : 1);
+    const bool keepStored = windowedForRun && windowed == *windowedForRun;
+    settings.SetInteger("ScreenMode", (keepStored ? storedWindowed : windowed) ? 0 : 1);
     settings.SetInteger("CustomCursors", customCursors ? 1 : 0);
     settings.SetInteger("ColorDepth", uint32_t(colorDepth));
     settings.SetInteger("SmoothScaling", smoothScaling ? 1 : 0);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,9 @@ public:
     int32_t width = 640;
     int32_t height = 480;
     bool windowed = true;
+    // Set before Init: the screen mode of this run only. The stored setting keeps its value unless
+    // the player switches the mode during the run.
+    std::optional<bool> windowedForRun;
     bool forceFullscreen = false;
     bool forceWindowed = false;
     bool initialised = false;
@@ -240,6 +244,8 @@ protected:
     virtual bool ShellOpen(const std::string& url);
 
 private:
+    bool storedWindowed = true; // the screen mode setting as read, for windowedForRun
+    void ApplyScreenModeForRun();
     void ApplyVolumes();
     void CreateSoundManager();
     void SetThreadPriorityAboveNormal(bool above);

@@ -100,7 +100,7 @@ std::optional<std::array<int32_t, GAME_HINT_COUNT>> DecodeHints(const std::strin
 
 MoltrixApp::MoltrixApp() : random(TickCount()) {
     productName = "Moltrix";
-    productVersion = "2.52";
+    productVersion = MOLTRIX_VERSION;
     registryKey = "Nuvaro\\" + productName;
     title = "Moltrix Deluxe " + productVersion;
     width = 640;

@@ -106,6 +106,31 @@ TEST_F(SettingsFileTest, DamagedValuesKeepDefaultsAndOtherValuesSurvive) {
     EXPECT_EQ(FileText().find("garbage"), std::string::npos);
 }
 
+TEST_F(SettingsFileTest, ScreenModeForOneRunLeavesTheSettingUnlessThePlayerSwitches) {
+    struct Case {
+        const char* stored;
+        bool forRun;
+        bool switchedDuringRun;
+        const char* written;
+    };
+    for (const Case& c : {Case{"ScreenMode=1\n", true, false, "ScreenMode=1\n"},
+                          Case{"ScreenMode=0\n", false, false, "ScreenMode=0\n"},
+                          Case{"ScreenMode=1\n", true, true, "ScreenMode=1\n"},
+                          Case{"ScreenMode=0\n", true, true, "ScreenMode=1\n"}}) {
+        WriteFile(c.stored);
+        TestApp app;
+        Enable(app);
+        app.windowedForRun = c.forRun;
+        app.ReadSettings();
+        EXPECT_EQ(app.windowed, c.forRun) << c.stored;
+        if (c.switchedDuringRun) {
+            app.windowed = !app.windowed;
+        }
+        app.Shutdown();
+        EXPECT_NE(FileText().find(c.written), std::string::npos) << c.stored << FileText();
+    }
+}
+
 TEST_F(SettingsFileTest, NothingIsReadOrWrittenWithoutAKey) {
     TestApp app;
     app.ReadSettings();
