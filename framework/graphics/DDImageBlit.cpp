@@ -162,11 +162,47 @@ template <typename Pixel> void FillRow(Pixel* d, int count, Pixel value) {
 #endif
 }
 
+using Format888 = FixedFormat<uint32_t, 0xFF0000, 0xFF00, 0xFF>;
+
+// The first pixels of a translucent 8-8-8 row, four at a time, to exactly TranslucentPlot's values:
+// each channel becomes its source term plus (d * inv + 127) >> 8, a sum that never passes 255, and
+// the unused byte ends up 0. Returns how many pixels it did.
+int TranslucentGroups888(uint32_t* d, int count, const TranslucentPlot<Format888>& plot) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(short(plot.inv));
+    const __m128i round = _mm_set1_epi16(127);
+    const __m128i source = _mm_set1_epi32(int(plot.source));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), weight), round), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), weight), round), 8);
+        const __m128i v = _mm_add_epi8(_mm_packus_epi16(lo, hi), source);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(v, colour));
+    }
+    return i;
+#else
+    (void)d;
+    (void)count;
+    (void)plot;
+    return 0;
+#endif
+}
+
 template <typename F, typename Plot> void FillWith(const Target& t, const Rect& r, const Plot& plot) {
     using Pixel = typename F::Pixel;
     for (int y = r.y; y < r.y + r.height; ++y) {
         Pixel* d = t.Row<Pixel>(y) + r.x;
-        for (int i = 0; i < r.width; ++i) {
+        int i = 0;
+        // The board's floors and shades are large translucent fills: a frame's worth of pixels.
+        if constexpr (std::is_same_v<Plot, TranslucentPlot<Format888>>) {
+            i = TranslucentGroups888(d, r.width, plot);
+        }
+        for (; i < r.width; ++i) {
             d[i] = plot(d[i]);
         }
     }

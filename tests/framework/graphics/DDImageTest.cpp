@@ -138,6 +138,38 @@ TEST(DDImageTest, WideFillsCoverExactlyTheirRectangle) {
     }
 }
 
+// Wide translucent 8-8-8 fills go four pixels at a time; every pixel of the row, in a group or at
+// the end, gets each channel as alpha-weighted colour plus the rest of the old value.
+TEST(DDImageTest, WideTranslucentFillsBlendEveryPixelByTheSameFormula) {
+    for (const Color& color : {Color(200, 100, 50, 100), Color(255, 255, 255, 254), Color(0, 0, 0, 1)}) {
+        Display d(DisplayFormat::XRGB8888(), 16, 1);
+        for (int x = 0; x < 16; ++x) {
+            d.Set(x, 0, 0xAB000000u | uint32_t(x * 16) << 16 | uint32_t(255 - x * 9) << 8 | uint32_t(x * x));
+        }
+        std::vector<uint32_t> before;
+        for (int x = 0; x < 16; ++x) {
+            before.push_back(d.At(x, 0));
+        }
+        d.screen.FillRect(Rect(1, 0, 14, 1), color, DRAWMODE_NORMAL);
+        const uint32_t inv = 256 - uint32_t(color.alpha);
+        for (int x = 0; x < 16; ++x) {
+            uint32_t want = before[size_t(x)];
+            if (x >= 1 && x < 15) {
+                want = 0;
+                const int channels[3] = {color.red, color.green, color.blue};
+                for (int i = 0; i < 3; ++i) {
+                    const int shift = 16 - 8 * i;
+                    const uint32_t premultiplied = (uint32_t(color.alpha) * uint32_t(channels[i]) + 128) >> 8;
+                    const uint32_t source = (255 * premultiplied + 127) >> 8;
+                    const uint32_t old = before[size_t(x)] >> shift & 0xFF;
+                    want |= (source + ((old * inv + 127) >> 8)) << shift;
+                }
+            }
+            EXPECT_EQ(d.At(x, 0), want) << x << " alpha " << color.alpha;
+        }
+    }
+}
+
 TEST(DDImageTest, ScanLinesFillTheSamePixelsAsOneFillPerSpan) {
     const Span spans[] = {{0, 2, 5}, {1, 0, 16}, {2, 7, 1}, {3, 14, 4}, {-1, 0, 3}, {5, 3, 2}};
     for (const DisplayFormat* f : {&DisplayFormat::RGB565(), &DisplayFormat::XRGB8888()}) {
