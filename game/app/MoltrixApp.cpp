@@ -198,10 +198,10 @@ void MoltrixApp::LoadCursors() {
                       customCursorImages[size_t(Kivo::CURSOR_DRAGGING)]);
 }
 
-// The chromium atom stands for the game in the desktop's window list; without it the window keeps
-// the desktop's default icon.
+// The game's icon, as the desktop's application list shows it, marks the window too; without it the
+// window keeps the desktop's default icon.
 void MoltrixApp::SetIconFromImage() {
-    const std::unique_ptr<Kivo::DecodedImage> decoded = Kivo::ReadImageFile("images\\chromiumatom");
+    const std::unique_ptr<Kivo::DecodedImage> decoded = Kivo::ReadImageFile("images\\moltrixicon");
     if (!decoded) {
         return;
     }

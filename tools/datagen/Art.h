@@ -15,6 +15,8 @@ Canvas PaintAtoms();
 Canvas PaintAtomMask();
 Canvas PaintPreatom();
 Canvas PaintChromiumAtom();
+// The game's icon, square, at any size (the window's and the desktop's).
+Canvas PaintGameIcon(int size);
 Canvas PaintAdjacentReflections();
 Canvas PaintColorize(int pattern); // 0 swirl, 1 teeth, 2 crescent
 Canvas PaintElectron();

@@ -275,6 +275,23 @@ Canvas PaintChromiumAtom() {
     return c;
 }
 
+Canvas PaintGameIcon(int size) {
+    // A fused square of four atoms on a dark tile: the game's moment of reward, readable at 16 px.
+    Canvas c(size, size);
+    const float k = float(size) / 64.0f;
+    c.Shape(RoundBox(1 * k, 1 * k, 62 * k, 62 * k, 12 * k), Rgb(22, 30, 52));
+    c.Shape(Ring(RoundBox(1.5f * k, 1.5f * k, 61 * k, 61 * k, 12 * k), std::max(0.6f, 1.2f * k)),
+            Rgb(90, 130, 200, 200));
+    c.Glow(RoundBox(18 * k, 18 * k, 28 * k, 28 * k, 6 * k), Rgb(120, 220, 255, 150), 10 * k);
+    const float centres[4][2] = {{21, 21}, {43, 21}, {21, 43}, {43, 43}};
+    for (int i = 0; i < 4; ++i) {
+        const float cx = centres[i][0] * k, cy = centres[i][1] * k;
+        c.Shadow(Circle(cx, cy + 1 * k, 10 * k), 1.0f * k, 1.5f * k, 1.5f * k, 0.45f);
+        c.Sphere(cx, cy, 10.5f * k, SphereColour(0));
+    }
+    return c;
+}
+
 Canvas PaintAdjacentReflections() {
     // Cels 0-3: the glint a neighbour casts on a chromium atom from above, right, below and left.
     Canvas sheet(4 * CEL, CEL);

@@ -33,6 +33,7 @@ struct ImageEntry {
 const std::vector<ImageEntry>& Images() {
     static const std::vector<ImageEntry> images = {
     // Start-up: cursors (hot spot at the image centre), the dialog panel.
+    {"images\\moltrixicon", PNG, 64, 64, 0, 0, 0, "icons", "the window's icon; the desktop's icon sizes are painted from the same design", [] { return PaintGameIcon(64); }},
     {"images\\cursor1", PNG, 48, 48, 0, 0, 0, "icons", "arrow pointer, tip at the centre where the software cursor's hot spot is", [] { return PaintCursor(0); }},
     {"images\\pointer2", PNG, 48, 48, 0, 0, 0, "icons", "pointing hand, fingertip at the centre", [] { return PaintCursor(1); }},
     {"images\\overhand", PNG, 48, 48, 0, 0, 0, "icons", "grabbing hand for dragging, centred", [] { return PaintCursor(2); }},
@@ -351,6 +352,18 @@ bool WriteMockUps(Output& out, const std::vector<std::pair<const ImageEntry*, Ca
 
 } // namespace
 
+// The desktop's icon theme: the game's icon at the usual sizes, each painted at its own size so the
+// small ones stay sharp.
+bool WriteThemeIcons(Output& out) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const Canvas icon = PaintGameIcon(size);
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        if (!WritePng(out, "icons/hicolor/" + folder + "/apps/moltrix.png", icon.Pixels(), size, size, false))
+            return false;
+    }
+    return true;
+}
+
 bool GenerateImages(Output& out) {
     std::vector<std::pair<const ImageEntry*, Canvas>> painted;
     for (const ImageEntry& e : Images()) {
@@ -366,6 +379,8 @@ bool GenerateImages(Output& out) {
             return false;
         painted.emplace_back(&e, std::move(c));
     }
+    if (!WriteThemeIcons(out))
+        return false;
     return !out.ReviewWanted() || (WriteContactSheets(out, painted) && WriteMockUps(out, painted));
 }
 

@@ -80,6 +80,14 @@ struct ImageUse {
 };
 
 const ImageUse IMAGES[] = {
+    {"images\\moltrixicon", 0, 0, 0, {}, 64, 64},
+    // The desktop's icon theme, installed beside the game.
+    {"icons\\hicolor\\16x16\\apps\\moltrix", 0, 0, 0, {}, 16, 16},
+    {"icons\\hicolor\\32x32\\apps\\moltrix", 0, 0, 0, {}, 32, 32},
+    {"icons\\hicolor\\48x48\\apps\\moltrix", 0, 0, 0, {}, 48, 48},
+    {"icons\\hicolor\\64x64\\apps\\moltrix", 0, 0, 0, {}, 64, 64},
+    {"icons\\hicolor\\128x128\\apps\\moltrix", 0, 0, 0, {}, 128, 128},
+    {"icons\\hicolor\\256x256\\apps\\moltrix", 0, 0, 0, {}, 256, 256},
     {"images\\cursor1"},
     {"images\\pointer2"},
     {"images\\overhand"},
