@@ -1,5 +1,7 @@
 #include "framework/fonts/DescriptorReader.h"
 
+#include "framework/core/HexDigits.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -19,16 +21,6 @@ bool IsBlankStatement(const std::string& statement) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int HexDigitValue(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace

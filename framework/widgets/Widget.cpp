@@ -1,9 +1,11 @@
 #include "framework/widgets/Widget.h"
 
+#include "framework/core/HexDigits.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Kivo {
@@ -14,23 +16,10 @@ int TextWidth(Graphics& g, const std::string& text) {
     return g.GetFont() != nullptr && !text.empty() ? g.StringWidth(text) : 0;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return 0;
-}
-
 int ParseHex(const std::string& text, size_t start, int digits) {
     int value = 0;
     for (int i = 0; i < digits; ++i) {
-        value = value * 16 + HexDigit(text[start + size_t(i)]);
+        value = value * 16 + std::max(0, HexDigitValue(text[start + size_t(i)]));
     }
     return value;
 }

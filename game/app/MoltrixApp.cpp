@@ -2,6 +2,7 @@
 
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
+#include "framework/core/HexDigits.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -49,19 +50,6 @@ constexpr const char* DEFAULT_WEB_ADDRESS = "https://www.nuvaro.example/games";
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // The hint flags as their 1020 little-endian bytes, two hexadecimal digits each.
 std::string EncodeHints(const std::array<int32_t, GAME_HINT_COUNT>& hints) {
     std::string text;
@@ -84,8 +72,8 @@ std::optional<std::array<int32_t, GAME_HINT_COUNT>> DecodeHints(const std::strin
     std::array<int32_t, GAME_HINT_COUNT> hints{};
     const size_t bytes = std::min(text.size() / 2, hints.size() * 4);
     for (size_t i = 0; i < text.size() / 2; ++i) {
-        const int high = HexValue(text[2 * i]);
-        const int low = HexValue(text[2 * i + 1]);
+        const int high = Kivo::HexDigitValue(text[2 * i]);
+        const int low = Kivo::HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
