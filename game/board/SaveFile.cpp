@@ -4,6 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+uint32_t LittleEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+} // namespace
+
 void SaveWriter::Int32(int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     for (int byte = 0; byte < 4; ++byte) {
@@ -52,9 +60,7 @@ int32_t SaveReader::Int32(std::string_view field, int32_t min, int32_t max) {
     if (bytes == nullptr) {
         return min;
     }
-    const uint32_t bits =
-        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    const auto value = static_cast<int32_t>(bits);
+    const auto value = static_cast<int32_t>(LittleEndian32(bytes));
     if (value < min || value > max) {
         OutOfRange(field, at, std::to_string(value));
         return min;
@@ -68,9 +74,7 @@ float SaveReader::F32(std::string_view field, float min, float max) {
     if (bytes == nullptr) {
         return min;
     }
-    const uint32_t bits =
-        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    const auto value = std::bit_cast<float>(bits);
+    const auto value = std::bit_cast<float>(LittleEndian32(bytes));
     if (!std::isfinite(value) || value < min || value > max) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", double(value));
