@@ -2,11 +2,11 @@
 // started again, and a damaged saved game refused on the menu, run headless through the driver.
 #include "AppDriver.h"
 #include "GameTestSupport.h"
+#include "ScreenChecks.h"
 
 #include "framework/core/FileSystem.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
-#include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/BonusMolecule.h"
@@ -24,7 +24,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 using namespace Kivo;
 using namespace Kivo::Testing;
@@ -63,15 +62,6 @@ struct ProgramRun {
         const ButtonWidget* b = Menu()->Button(which);
         ASSERT_NE(b, nullptr);
         ClickButton(*b);
-    }
-    static const ButtonWidget& ButtonOf(const MonitorDialog& dialog, int id) {
-        for (Widget* w : dialog.manager->widgets) {
-            if (auto* b = dynamic_cast<ButtonWidget*>(w);
-                b != nullptr && b->listener == static_cast<const ButtonListener*>(&dialog) && b->id == id) {
-                return *b;
-            }
-        }
-        throw std::runtime_error("no button " + std::to_string(id));
     }
     template <class D> D* RunUntilArrived() {
         EXPECT_TRUE(driver.RunUntil(
@@ -159,7 +149,7 @@ TEST_F(SavedGameFlowTest, AGameSavedOnQuittingContinuesAfterTheProgramStartsAgai
         ConfirmQuitDialog* quit = first.RunUntilArrived<ConfirmQuitDialog>();
         ASSERT_NE(quit, nullptr);
         const std::vector<uint8_t> expected = SavedGameBytes(first.Rules(), first.app.gameType);
-        first.ClickButton(ProgramRun::ButtonOf(*quit, int(ConfirmQuitDialog::Choice::SaveAndQuit)));
+        first.ClickButton(GameTesting::DialogButton(*quit, int(ConfirmQuitDialog::Choice::SaveAndQuit)));
         saved = SavedBytes();
         EXPECT_EQ(saved, expected) << "saved at once, before the dialog has gone";
         ASSERT_TRUE(first.MenuArrived());
@@ -205,7 +195,7 @@ TEST_F(SavedGameFlowTest, ADamagedSavedGameIsRefusedOnTheMenuAndLeftAsItIs) {
     EXPECT_FALSE(run.Menu()->leaving);
     std::filesystem::create_directories("/work/frames/savegame");
     (void)run.driver.Capture("/work/frames/savegame/refused-saved-game.png");
-    run.ClickButton(ProgramRun::ButtonOf(*refusal, SaveFailedDialog::OK_ID));
+    run.ClickButton(GameTesting::DialogButton(*refusal, SaveFailedDialog::OK_ID));
     ASSERT_TRUE(
         run.driver.RunUntil([&] { return run.driver.FindWidget<SaveFailedDialog>() == nullptr; }, 60));
     run.driver.RunTicks(2);

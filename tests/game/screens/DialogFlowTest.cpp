@@ -2,6 +2,7 @@
 // headless through the driver: the pause they hold, the board's ticks, and what each choice leads to.
 #include "AppDriver.h"
 #include "GameTestSupport.h"
+#include "ScreenChecks.h"
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -12,7 +13,6 @@
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/LevelCompleteDialog.h"
-#include "game/screens/MonitorDialog.h"
 #include "game/screens/Ranks.h"
 #include "game/screens/SaveFailedDialog.h"
 
@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 using namespace Kivo;
@@ -70,15 +69,6 @@ protected:
         driver.RunTicks(2);
     }
     void ClickButton(const ButtonWidget& b) { ClickAt({b.x, b.y, b.width, b.height}); }
-    static const ButtonWidget& ButtonOf(const MonitorDialog& dialog, int id) {
-        for (Widget* w : dialog.manager->widgets) {
-            if (auto* b = dynamic_cast<ButtonWidget*>(w);
-                b != nullptr && b->listener == static_cast<const ButtonListener*>(&dialog) && b->id == id) {
-                return *b;
-            }
-        }
-        throw std::runtime_error("no button " + std::to_string(id));
-    }
 
     DialogGame app;
     AppDriver driver{app};
@@ -112,7 +102,7 @@ TEST_F(DialogFlowTest, TheQuitDialogSlidesInPausesTheBoardAndReturnsToTheGame) {
     ClickAt(MENU_BUTTON_BOUNDS);
     EXPECT_EQ(Dialog<ConfirmQuitDialog>(), dialog);
 
-    ClickButton(ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::Return)));
+    ClickButton(GameTesting::DialogButton(*dialog, int(ConfirmQuitDialog::Choice::Return)));
     EXPECT_TRUE(dialog->Closing());
     ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
     EXPECT_EQ(app.confirmQuit, nullptr);
@@ -144,7 +134,7 @@ TEST_F(DialogFlowTest, QuittingOpensTheMainMenuOnlyOnceTheDialogHasGoneAndSavesO
         app.ShowConfirmQuit();
         auto* dialog = RunUntilArrived<ConfirmQuitDialog>();
         ASSERT_NE(dialog, nullptr);
-        ClickButton(ButtonOf(*dialog, int(c.choice)));
+        ClickButton(GameTesting::DialogButton(*dialog, int(c.choice)));
         EXPECT_EQ(app.saves, c.saves) << "saved at once, before the dialog has gone";
         EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
         // A second click while it slides away changes nothing.
@@ -163,7 +153,7 @@ TEST_F(DialogFlowTest, AFailedSaveIsToldWithItsReasonBeforeTheMainMenu) {
     app.saveResult = {.ok = false, .error = "the disk is full."};
     app.ShowConfirmQuit();
     auto* quit = RunUntilArrived<ConfirmQuitDialog>();
-    ClickButton(ButtonOf(*quit, int(ConfirmQuitDialog::Choice::SaveAndQuit)));
+    ClickButton(GameTesting::DialogButton(*quit, int(ConfirmQuitDialog::Choice::SaveAndQuit)));
     ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
 
     auto* failed = RunUntilArrived<SaveFailedDialog>();
@@ -173,7 +163,7 @@ TEST_F(DialogFlowTest, AFailedSaveIsToldWithItsReasonBeforeTheMainMenu) {
     EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
     (void)driver.Capture("save-failed.png");
 
-    ClickButton(ButtonOf(*failed, SaveFailedDialog::OK_ID));
+    ClickButton(GameTesting::DialogButton(*failed, SaveFailedDialog::OK_ID));
     ASSERT_TRUE(RunUntilGone<SaveFailedDialog>());
     EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{false});
     EXPECT_EQ(app.pausingDialogCount, 0);
@@ -191,7 +181,7 @@ TEST_F(DialogFlowTest, TheNewGameDialogLeavesTheBoardRunningAndYesEndsTheGameWit
     EXPECT_EQ(LevelTicks(), ticks + 10) << "the board goes on under this dialog";
     (void)driver.Capture("confirm-new-game.png");
 
-    ClickButton(ButtonOf(*dialog, int(ConfirmNewGameDialog::Choice::Yes)));
+    ClickButton(GameTesting::DialogButton(*dialog, int(ConfirmNewGameDialog::Choice::Yes)));
     EXPECT_TRUE(app.newGameRequested);
     ASSERT_TRUE(RunUntilGone<ConfirmNewGameDialog>());
     EXPECT_EQ(app.confirmNewGame, nullptr);
@@ -203,7 +193,7 @@ TEST_F(DialogFlowTest, NoInTheNewGameDialogLetsTheGamePlayOn) {
     StartGame();
     app.ShowConfirmNewGame();
     auto* dialog = RunUntilArrived<ConfirmNewGameDialog>();
-    ClickButton(ButtonOf(*dialog, int(ConfirmNewGameDialog::Choice::No)));
+    ClickButton(GameTesting::DialogButton(*dialog, int(ConfirmNewGameDialog::Choice::No)));
     ASSERT_TRUE(RunUntilGone<ConfirmNewGameDialog>());
     EXPECT_FALSE(app.newGameRequested);
     EXPECT_FALSE(app.board->Rules().Field().gameOver);
@@ -228,7 +218,7 @@ TEST_F(DialogFlowTest, TheLevelCompleteDialogShowsOverTheRunningBoardAndItsButto
     EXPECT_EQ(rules.flow.levelShown, level) << "the next level waits for the button";
     (void)driver.Capture("level-complete.png");
 
-    ClickButton(ButtonOf(*dialog, LevelCompleteDialog::NEXT_LEVEL_ID));
+    ClickButton(GameTesting::DialogButton(*dialog, LevelCompleteDialog::NEXT_LEVEL_ID));
     EXPECT_EQ(rules.flow.levelShown, level) << "not before the dialog has gone";
     ASSERT_TRUE(RunUntilGone<LevelCompleteDialog>());
     EXPECT_EQ(app.levelComplete, nullptr);
