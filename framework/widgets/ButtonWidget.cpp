@@ -87,7 +87,20 @@ void ButtonWidget::Update() {
     }
 }
 
+// A two-pixel frame just inside the button, light on a dark outline so it shows on any face.
+void ButtonWidget::DrawFocusMark(Graphics& g) const {
+    g.SetColor(Color(0, 0, 0, 160));
+    g.DrawRect(0, 0, width - 1, height - 1);
+    g.DrawRect(3, 3, width - 7, height - 7);
+    g.SetColor(Color(255, 255, 200, 230));
+    g.DrawRect(1, 1, width - 3, height - 3);
+    g.DrawRect(2, 2, width - 5, height - 5);
+}
+
 void ButtonWidget::Draw(Graphics& g) {
+    if (focusMarked) {
+        DrawFocusMark(g);
+    }
     if (drawsNothing)
         return;
     bool pressed = isDown && isOver && !isDisabled;

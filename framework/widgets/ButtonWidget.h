@@ -41,11 +41,13 @@ public:
     Image* disabledImage = nullptr;
     bool inverted = false;
     bool drawsNothing = false;
+    bool focusMarked = false; // the keyboard's mark (ButtonFocus), drawn even when drawsNothing
     ButtonListener* listener;
     double overAlpha = 0.0;
     double overAlphaSpeed = 1.0;
 
 protected:
+    void DrawFocusMark(Graphics& g) const;
     // The label font, made on first use as the default system font when none was given.
     Font* LabelFont();
 };

@@ -15,6 +15,7 @@ public:
     void OnButtonClicked(int id) override;
 
 private:
+    [[nodiscard]] Kivo::ButtonWidget* CancelButton() const override { return no; }
     Kivo::ButtonWidget* yes;
     Kivo::ButtonWidget* no;
 };

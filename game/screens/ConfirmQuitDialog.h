@@ -22,6 +22,7 @@ public:
     std::string saveError;      // why the save failed; empty when it did not fail or was not asked
 
 private:
+    [[nodiscard]] Kivo::ButtonWidget* CancelButton() const override { return back; }
     void DrawQuestion(Kivo::Graphics& g) const;
     void DrawButtons(Kivo::Graphics& g) const;
 

@@ -223,6 +223,22 @@ void MainMenuScreen::OnAttach(Kivo::WidgetManager* newManager) {
             newManager->AddWidget(button.get());
         }
     }
+    newManager->SetFocus(this);
+}
+
+void MainMenuScreen::OnKeyDown(int key) {
+    if (leaving || switchingToMenu) {
+        return;
+    }
+    std::vector<Kivo::ButtonWidget*> shown;
+    for (auto& button : buttons) {
+        if (button != nullptr) {
+            shown.push_back(button.get());
+        }
+    }
+    keys.SetButtons(std::move(shown), nullptr);
+    const bool shift = manager != nullptr && manager->IsKeyDown(Kivo::WidgetManager::VK_SHIFT);
+    (void)keys.OnKeyDown(key, shift);
 }
 
 void MainMenuScreen::OnDetach(Kivo::WidgetManager* oldManager) {
@@ -383,6 +399,7 @@ MainMenuScreen::Look MainMenuScreen::CurrentLook() const {
     look.colourIndex = gameOver ? int(colourPhase) : 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
         look.hovered |= Hovered(MenuButton(i)) ? 1u << i : 0u;
+        look.marked |= buttons[i] != nullptr && buttons[i]->focusMarked ? 1u << i : 0u;
     }
     return look;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/graphics/Color.h"
+#include "framework/widgets/ButtonFocus.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 #include "game/screens/MenuStage.h"
@@ -55,8 +56,11 @@ public:
     // Stops the menu music.
     ~MainMenuScreen() override;
 
+    // Takes the keyboard focus: Tab and Enter work the buttons shown (ButtonFocus).
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
+    bool WantsFocus() override { return true; }
+    void OnKeyDown(int key) override;
     void Update() override;
     void Draw(Kivo::Graphics& g) override;
     using ButtonListener::OnButtonPressed;
@@ -87,6 +91,7 @@ private:
         bool gameOver = false;
         int colourIndex = 0;
         unsigned hovered = 0; // one bit per button under the mouse
+        unsigned marked = 0;  // one bit per button with the keyboard's mark
         bool operator==(const Look&) const = default;
     };
 
@@ -115,6 +120,7 @@ private:
     void DrawHighScores(Kivo::Graphics& g) const;
 
     std::array<std::unique_ptr<Kivo::ButtonWidget>, MENU_BUTTON_COUNT> buttons;
+    Kivo::ButtonFocus keys;
     ImageRef* doors = nullptr; // the doors' picture; the two refs below are cut from it
     ImageRef* leftDoor = nullptr;
     ImageRef* rightDoor = nullptr;

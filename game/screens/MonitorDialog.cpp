@@ -40,7 +40,13 @@ MonitorDialog::MonitorDialog(MoltrixApp& owner, bool appearAtOnce, int32_t left)
 }
 
 MonitorDialog::~MonitorDialog() {
-    if (app.board != nullptr && app.widgetManager != nullptr) {
+    if (app.widgetManager == nullptr) {
+        return;
+    }
+    // The keyboard goes back to the screen on top: a menu over the board keeps it.
+    if (app.menuScreen != nullptr && app.widgetManager->HasWidget(app.menuScreen.get())) {
+        app.widgetManager->SetFocus(app.menuScreen.get());
+    } else if (app.board != nullptr) {
         app.widgetManager->SetFocus(&app.board->FieldWidget());
     }
 }
@@ -64,6 +70,22 @@ void MonitorDialog::OnAttach(Kivo::WidgetManager* newManager) {
         newManager->AddWidget(child.widget.get());
         newManager->BringToFront(child.widget.get());
     }
+    newManager->SetFocus(this);
+}
+
+void MonitorDialog::OnKeyDown(int key) {
+    if (closing) {
+        return;
+    }
+    std::vector<Kivo::ButtonWidget*> buttons;
+    for (const Child& child : children) {
+        if (auto* button = dynamic_cast<Kivo::ButtonWidget*>(child.widget.get())) {
+            buttons.push_back(button);
+        }
+    }
+    keys.SetButtons(std::move(buttons), CancelButton());
+    const bool shift = manager != nullptr && manager->IsKeyDown(Kivo::WidgetManager::VK_SHIFT);
+    (void)keys.OnKeyDown(key, shift);
 }
 
 void MonitorDialog::OnDetach(Kivo::WidgetManager* oldManager) {
@@ -81,8 +103,10 @@ bool MonitorDialog::ChildrenChanged() {
     bool changed = false;
     for (size_t i = 0; i < children.size(); ++i) {
         const Kivo::Widget& w = *children[i].widget;
-        const unsigned state =
-            (w.isOver ? 1u : 0u) | (w.isDown ? 2u : 0u) | (w.isVisible ? 4u : 0u) | (w.isDisabled ? 8u : 0u);
+        const auto* button = dynamic_cast<const Kivo::ButtonWidget*>(&w);
+        const bool marked = button != nullptr && button->focusMarked;
+        const unsigned state = (w.isOver ? 1u : 0u) | (w.isDown ? 2u : 0u) | (w.isVisible ? 4u : 0u) |
+                               (w.isDisabled ? 8u : 0u) | (marked ? 16u : 0u);
         changed |= state != shownStates[i];
         shownStates[i] = state;
     }

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Rect.h"
+#include "framework/widgets/ButtonFocus.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 
@@ -31,13 +32,17 @@ public:
     // With `appearAtOnce` the dialog shows on its first tick and goes on its first closing tick.
     // `left` is the panel's x on the screen.
     MonitorDialog(MoltrixApp& app, bool appearAtOnce, int32_t left = DEFAULT_X);
-    // Gives the keyboard focus back to the board's play field when a board exists.
+    // Gives the keyboard focus back to the main menu when one is shown, else to the board's play
+    // field when a board exists.
     ~MonitorDialog() override;
 
     // Always places the panel at (x, y) with its picture's size, whatever is asked, and its
     // children relative to it.
     void SetBounds(int newX, int newY, int newWidth, int newHeight) override;
-    // Comes to the front as the modal widget, with its children above it.
+    // Takes the keyboard: Tab, Enter and Escape work its buttons (ButtonFocus).
+    bool WantsFocus() override { return true; }
+    void OnKeyDown(int key) override;
+    // Comes to the front as the modal widget, with its children above it, and takes the focus.
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
     // Slides in, or out once closing; removes itself once it has gone above the screen. Repaints
@@ -73,6 +78,8 @@ protected:
     [[nodiscard]] Kivo::Rect PanelRect(const Kivo::Widget& child) const;
     // The x on which the dialog's texts are centred.
     [[nodiscard]] int TextCentre() const { return width / 2 - 10; }
+    // The button Escape presses: the dialog's way out, or none when it has none.
+    [[nodiscard]] virtual Kivo::ButtonWidget* CancelButton() const { return nullptr; }
     // A dialog whose drawing changes every tick repaints every tick.
     [[nodiscard]] virtual bool Animated() const { return false; }
     [[nodiscard]] Kivo::Font* MonitorFont() const;
@@ -92,7 +99,8 @@ private:
     [[nodiscard]] bool ChildrenChanged();
 
     std::vector<Child> children;
-    std::vector<unsigned> shownStates; // per child: hover, press, visible and disabled bits as last drawn
+    Kivo::ButtonFocus keys;
+    std::vector<unsigned> shownStates; // per child: hover, press, visible, disabled, focus bits as last drawn
     int32_t removalY;                  // closing, the dialog goes once y is below this
     bool closing = false;              // sliding away
 };

@@ -55,6 +55,8 @@ public:
     Kivo::Slider* musicSlider;
 
 private:
+    // DONE, or BACK on the credits and licences.
+    [[nodiscard]] Kivo::ButtonWidget* CancelButton() const override { return Button(Control::Done); }
     void DrawOptions(Kivo::Graphics& g) const;
     void DrawCredits(Kivo::Graphics& g) const;
     void DrawLicences(Kivo::Graphics& g) const;

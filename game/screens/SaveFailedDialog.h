@@ -24,6 +24,7 @@ public:
     Failure failure;
 
 private:
+    [[nodiscard]] Kivo::ButtonWidget* CancelButton() const override { return ok; }
     Kivo::ButtonWidget* ok;
     bool acknowledged = false; // OK was chosen
 };

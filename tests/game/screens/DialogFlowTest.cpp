@@ -16,6 +16,7 @@
 #include "game/screens/Ranks.h"
 #include "game/screens/SaveFailedDialog.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,3 +244,66 @@ TEST(LevelCompleteTexts, TimesCombosAndTheLastRank) {
 }
 
 } // namespace
+
+// The keyboard alone: Escape on the board opens the quit dialog and Escape in it returns to the
+// game; Tab and Shift+Tab move the mark, Enter presses it; the main menu then starts a game the
+// same way.
+TEST_F(DialogFlowTest, TabMarksEnterPressesAndEscapeCancelsInTheDialogsAndTheMenu) {
+    StartGame();
+    auto marked = [this]() -> const ButtonWidget* {
+        for (Widget* w : app.widgetManager->widgets) {
+            if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && b->focusMarked) {
+                return b;
+            }
+        }
+        return nullptr;
+    };
+    auto press = [this](int32_t key) {
+        driver.PressKey(key);
+        driver.RunTicks(2);
+    };
+    driver.PressKey(SDLK_ESCAPE);
+    ConfirmQuitDialog* dialog = RunUntilArrived<ConfirmQuitDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(app.widgetManager->focusWidget, dialog);
+    press(SDLK_RETURN);
+    EXPECT_FALSE(dialog->Closing()) << "Enter without a mark presses nothing";
+    const Frame unmarked = driver.Capture();
+    press(SDLK_TAB);
+    const ButtonWidget& first = ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::SaveAndQuit));
+    EXPECT_EQ(marked(), &first);
+    EXPECT_GT(driver.Capture("confirm-quit-marked.png")
+                  .CountDifferences(unmarked, {first.x, first.y, first.width, first.height}),
+              2 * first.width)
+        << "the mark is drawn";
+    press(SDLK_TAB);
+    press(SDLK_TAB);
+    press(SDLK_TAB);
+    EXPECT_EQ(marked(), &first) << "Tab comes round again";
+    driver.Schedule(driver.Tick(), Input::KeyDown(SDLK_LSHIFT));
+    press(SDLK_TAB);
+    driver.Schedule(driver.Tick(), Input::KeyUp(SDLK_LSHIFT));
+    EXPECT_EQ(marked(), &ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::Return)));
+    press(SDLK_ESCAPE);
+    EXPECT_TRUE(dialog->Closing());
+    ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+    EXPECT_EQ(app.widgetManager->focusWidget, &app.board->FieldWidget());
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{});
+
+    driver.PressKey(SDLK_ESCAPE);
+    dialog = RunUntilArrived<ConfirmQuitDialog>();
+    ASSERT_NE(dialog, nullptr);
+    press(SDLK_TAB);
+    press(SDLK_TAB);
+    press(SDLK_RETURN);
+    ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+    EXPECT_EQ(app.saves, 0) << "the second button quits without saving";
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{false});
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen != nullptr; }, 10));
+    EXPECT_EQ(app.widgetManager->focusWidget, app.menuScreen.get());
+    driver.RunTicks(200);
+    press(SDLK_TAB);
+    press(SDLK_RETURN);
+    EXPECT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 300))
+        << "the first button starts a game";
+}
