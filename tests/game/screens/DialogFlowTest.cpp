@@ -270,7 +270,8 @@ TEST_F(DialogFlowTest, TabMarksEnterPressesAndEscapeCancelsInTheDialogsAndTheMen
     EXPECT_FALSE(dialog->Closing()) << "Enter without a mark presses nothing";
     const Frame unmarked = driver.Capture();
     press(SDLK_TAB);
-    const ButtonWidget& first = ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::SaveAndQuit));
+    const ButtonWidget& first =
+        GameTesting::DialogButton(*dialog, int(ConfirmQuitDialog::Choice::SaveAndQuit));
     EXPECT_EQ(marked(), &first);
     EXPECT_GT(driver.Capture("confirm-quit-marked.png")
                   .CountDifferences(unmarked, {first.x, first.y, first.width, first.height}),
@@ -283,7 +284,7 @@ TEST_F(DialogFlowTest, TabMarksEnterPressesAndEscapeCancelsInTheDialogsAndTheMen
     driver.Schedule(driver.Tick(), Input::KeyDown(SDLK_LSHIFT));
     press(SDLK_TAB);
     driver.Schedule(driver.Tick(), Input::KeyUp(SDLK_LSHIFT));
-    EXPECT_EQ(marked(), &ButtonOf(*dialog, int(ConfirmQuitDialog::Choice::Return)));
+    EXPECT_EQ(marked(), &GameTesting::DialogButton(*dialog, int(ConfirmQuitDialog::Choice::Return)));
     press(SDLK_ESCAPE);
     EXPECT_TRUE(dialog->Closing());
     ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
