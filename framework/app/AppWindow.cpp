@@ -157,6 +157,29 @@ int VirtualKeyFromSdl(int32_t sdlKey) {
     }
 }
 
+int VirtualKeyFromController(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return VirtualKey::LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return VirtualKey::RIGHT;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return VirtualKey::UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return VirtualKey::DOWN;
+    case SDL_CONTROLLER_BUTTON_A:
+        return VirtualKey::RETURN;
+    case SDL_CONTROLLER_BUTTON_X:
+        return 'B';
+    case SDL_CONTROLLER_BUTTON_START:
+        return VirtualKey::SPACE;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return VirtualKey::ESCAPE;
+    default:
+        return -1;
+    }
+}
+
 const char* KivoApp::ResultName(int code) {
     return DDInterface::ResultName(code);
 }
@@ -170,6 +193,8 @@ void KivoApp::CreateMainWindow() {
             return;
         }
         sdlVideo = true;
+        // Without the controller layer the game is played with the mouse and keyboard alone.
+        sdlControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         headlessVideo = IsHeadlessDriver(SDL_GetCurrentVideoDriver());
         KeepDriverName(videoDriverName, SDL_GetCurrentVideoDriver());
         arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -312,6 +337,19 @@ void KivoApp::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         HandleMouseButton(event, event.type == SDL_MOUSEBUTTONDOWN);
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenController(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        HandleControllerButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        HandleControllerAxis(event.caxis.axis, event.caxis.value);
+        break;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
         if (display != nullptr) {
@@ -398,6 +436,71 @@ void KivoApp::HandleKey(const SDL_Event& event, bool down) {
     if (c >= 0) {
         Post(MessageType::Char, c);
     }
+}
+
+void KivoApp::OpenController(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        std::fprintf(stderr, "Game controller %d could not be opened: %s\n", deviceIndex, SDL_GetError());
+        return;
+    }
+    const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (std::find(controllerIds.begin(), controllerIds.end(), id) == controllerIds.end()) {
+        controllerIds.push_back(id);
+    } else {
+        // Opened twice (listed at start and announced): SDL counts the opens.
+        SDL_GameControllerClose(controller);
+    }
+}
+
+void KivoApp::CloseController(int32_t instanceId) {
+    const auto at = std::find(controllerIds.begin(), controllerIds.end(), instanceId);
+    if (at == controllerIds.end()) {
+        return;
+    }
+    controllerIds.erase(at);
+    SDL_GameControllerClose(SDL_GameControllerFromInstanceID(instanceId));
+}
+
+void KivoApp::HandleControllerButton(int button, bool down) {
+    const int vk = VirtualKeyFromController(button);
+    if (vk >= 0) {
+        Post(down ? MessageType::KeyDown : MessageType::KeyUp, vk);
+    }
+}
+
+// The stick goes over to a direction past half way and back to none under a quarter, so that a
+// thumb resting near the threshold does not chatter.
+void KivoApp::HandleControllerAxis(int axis, int value) {
+    constexpr int PRESS = 16384;
+    constexpr int RELEASE = 8192;
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return;
+    }
+    const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+    int& direction = stickDirection[horizontal ? 0 : 1];
+    int now = direction;
+    if (value >= PRESS) {
+        now = 1;
+    } else if (value <= -PRESS) {
+        now = -1;
+    } else if (std::abs(value) < RELEASE) {
+        now = 0;
+    }
+    if (now == direction) {
+        return;
+    }
+    auto keyOf = [horizontal](int d) {
+        return horizontal ? (d < 0 ? VirtualKey::LEFT : VirtualKey::RIGHT)
+                          : (d < 0 ? VirtualKey::UP : VirtualKey::DOWN);
+    };
+    if (direction != 0) {
+        Post(MessageType::KeyUp, keyOf(direction));
+    }
+    if (now != 0) {
+        Post(MessageType::KeyDown, keyOf(now));
+    }
+    direction = now;
 }
 
 void KivoApp::HandleMouseButton(const SDL_Event& event, bool down) {

@@ -87,6 +87,12 @@ KivoApp::~KivoApp() {
     if (mainWindow != nullptr) {
         SDL_DestroyWindow(mainWindow);
     }
+    for (const int32_t id : controllerIds) {
+        SDL_GameControllerClose(SDL_GameControllerFromInstanceID(id));
+    }
+    if (sdlControllers) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (sdlVideo) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

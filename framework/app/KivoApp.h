@@ -253,6 +253,12 @@ private:
     void NotePointer(int fx, int fy);
     void HandleKey(const SDL_Event& event, bool down);
     void HandleWindowEvent(const SDL_Event& event);
+    // Game controllers: opened as they are plugged in, their buttons and left stick posted as the
+    // keys they stand for.
+    void OpenController(int deviceIndex);
+    void CloseController(int32_t instanceId);
+    void HandleControllerButton(int button, bool down);
+    void HandleControllerAxis(int axis, int value);
     void Post(MessageType type, int32_t wParam = 0, int32_t x = 0, int32_t y = 0);
     void HandleTimer();
     void ToggleScreenModeKey();
@@ -273,6 +279,9 @@ private:
     int windowWidth = 640;
     int windowHeight = 480;
     bool sdlVideo = false;
+    bool sdlControllers = false;
+    std::vector<int32_t> controllerIds;  // SDL instance ids of the open controllers
+    std::array<int, 2> stickDirection{}; // the left stick's x and y: -1, 0 or 1
     // A video driver without a pointer of its own (dummy, offscreen): the pointer is wherever the
     // last mouse event put it.
     bool headlessVideo = false;

@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 using namespace Kivo;
 using namespace Kivo::Testing;
@@ -309,5 +311,80 @@ TEST_F(BoardOnScreenTest, APlayerMakesAMoleculeFromTheKeyboardAlone) {
     ASSERT_TRUE(driver.RunUntil([&] { return !rules.bomb.firing; }, 600));
     driver.PressKey('o');
     EXPECT_NE(driver.RunUntilWidget<OptionsDialog>(30), nullptr);
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+// A controller plugged in during the game: its pad and stick walk the cursor, A picks up and
+// drops an atom; unplugged and plugged in again it still plays.
+TEST_F(BoardOnScreenTest, AGamepadPluggedInDuringTheGameMovesAndDropsAnAtom) {
+    // The dummy driver's window never has the keyboard focus that controller events wait for.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    StartStrategyGame();
+    PlayField& field = Widget().Rules().Field();
+    PlayFieldWidget& input = Widget().FieldWidget();
+    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
+    field.hintShown.fill(1);
+    field.atomsPerTurn = 0;
+    for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
+        field.SendToVortex(atom);
+    }
+    Atom* mover = Place(3, 2, 2);
+    driver.RunTicks(5);
+
+    auto plugIn = [] {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        return std::pair{index, SDL_JoystickOpen(index)};
+    };
+    auto [index, pad] = plugIn();
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    auto button = [&](SDL_GameControllerButton which) {
+        SDL_JoystickSetVirtualButton(pad, which, 1);
+        driver.RunTicks(2);
+        SDL_JoystickSetVirtualButton(pad, which, 0);
+        driver.RunTicks(2);
+    };
+    auto stick = [&](SDL_GameControllerAxis axis, int value) {
+        SDL_JoystickSetVirtualAxis(pad, axis, int16_t(value));
+        driver.RunTicks(2);
+        SDL_JoystickSetVirtualAxis(pad, axis, 0);
+        driver.RunTicks(2);
+    };
+    driver.RunTicks(2);
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    ASSERT_TRUE(input.CursorShown()) << "the pad shows the cursor";
+    const GridCell start = input.Cursor();
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(input.Cursor(), (GridCell{std::min(start.x + 1, GRID_COLUMNS - 1), start.y}));
+    while (input.Cursor().x > 2) {
+        button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    }
+    while (input.Cursor().y > 2) {
+        stick(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    }
+    while (input.Cursor().y < 2) {
+        button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+    while (input.Cursor().x < 2) {
+        button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    }
+    button(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(field.selection.atom, mover);
+
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+    driver.RunTicks(3);
+    std::tie(index, pad) = plugIn();
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    driver.RunTicks(2);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    button(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(driver.RunUntil([&] { return field.AtomAt(4, 2) == mover && !mover->moving; }, 200))
+        << "the plugged-in-again pad drops the atom";
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    driver.RunTicks(2);
     EXPECT_EQ(app.errors, std::vector<std::string>{});
 }
