@@ -1,5 +1,6 @@
 #include "game/screens/TitleScreen.h"
 
+#include "framework/app/AppMessage.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/DDImage.h"
@@ -78,6 +79,14 @@ TitleScreen::~TitleScreen() {
 void TitleScreen::OnAttach(Kivo::WidgetManager* newManager) {
     Widget::OnAttach(newManager);
     newManager->AddWidget(playLink.get());
+    newManager->SetFocus(this);
+}
+
+void TitleScreen::OnKeyDown(int key) {
+    // Once the menu is asked for, its doors are closing over this screen: a second Enter waits.
+    if (key == Kivo::VirtualKey::RETURN && playLink->isVisible && app.menuScreen == nullptr) {
+        OnButtonClicked(PLAY_LINK_ID);
+    }
 }
 
 void TitleScreen::OnDetach(Kivo::WidgetManager* oldManager) {

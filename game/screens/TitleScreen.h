@@ -23,8 +23,11 @@ public:
     explicit TitleScreen(MoltrixApp& app);
     ~TitleScreen() override;
 
+    // Takes the keyboard focus: Enter plays, as the link does, once it is offered.
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
+    bool WantsFocus() override { return true; }
+    void OnKeyDown(int key) override;
     void SetBounds(int newX, int newY, int newWidth, int newHeight) override;
     void Update() override;
     void Draw(Kivo::Graphics& g) override;

@@ -242,11 +242,23 @@ TEST_F(BoardOnScreenTest, APlayerMakesUpgradesAndReleasesBonusMoleculesWithTheMo
 
 } // namespace
 
-// A game played from the keyboard: the arrows walk the cursor, Enter picks up and drops, the
+// A game played from the keyboard: Enter on the title, Tab and Enter in the menu start it, the
+// arrows walk the cursor, Enter picks up and drops, the
 // route follows the cursor, a molecule is made; the mouse hides the cursor; B, Escape and O work
 // the side buttons.
 TEST_F(BoardOnScreenTest, APlayerMakesAMoleculeFromTheKeyboardAlone) {
-    StartStrategyGame();
+    ASSERT_TRUE(driver.Start());
+    ASSERT_TRUE(driver.RunUntilLoaded());
+    ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+    driver.PressKey(SDLK_RETURN);
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr && Menu()->stage.alpha == 255; }, 600));
+    driver.PressKey(SDLK_TAB);
+    driver.RunTicks(2);
+    ASSERT_TRUE(Menu()->Button(MenuButton::Strategy)->focusMarked);
+    driver.PressKey(SDLK_RETURN);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 300));
+    ASSERT_NE(app.board, nullptr);
+    EXPECT_FALSE(Widget().Rules().RealTime());
     Board& rules = Widget().Rules();
     PlayField& field = rules.Field();
     PlayFieldWidget& input = Widget().FieldWidget();
