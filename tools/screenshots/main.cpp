@@ -1,5 +1,5 @@
 // Takes the screenshots that the software catalogue shows, headless through the driver: the title
-// screen once loaded, and a strategy game a few moves in.
+// screen once loaded, and a strategy game once its first atoms have arrived.
 #include "AppDriver.h"
 
 #include "framework/widgets/ButtonWidget.h"
@@ -43,6 +43,8 @@ bool TakeScreenshots(const fs::path& folder) {
     if (!driver.RunUntil([&] { return menu() != nullptr && menu()->stage.alpha == 255; }, 600))
         return Fail("the main menu did not arrive");
     driver.RunTicks(2);
+    // The board itself, not the first hint over it.
+    app.disableHints = true;
     const Kivo::ButtonWidget* strategy = menu()->Button(MenuButton::Strategy);
     driver.Click(strategy->x + strategy->width / 2, strategy->y + strategy->height / 2);
     if (!driver.RunUntil([&] { return app.menuDoorsOpen && app.menuScreen == nullptr; }, 600))
