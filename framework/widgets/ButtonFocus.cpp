@@ -13,7 +13,7 @@ constexpr int KEY_ESCAPE = 27;
 
 void Press(ButtonWidget& button) {
     if (button.listener != nullptr) {
-        button.listener->OnButtonPressed(button.id);
+        button.listener->OnButtonPressed(button.id, 1);
         button.listener->OnButtonClicked(button.id);
     }
 }
