@@ -127,13 +127,17 @@ void MoltrixApp::CloseOpenDialogs() {
     }
     std::vector<Kivo::Widget*> open;
     for (Kivo::Widget* w : widgetManager->widgets) {
-        if (dynamic_cast<MonitorDialog*>(w) != nullptr || dynamic_cast<HighScoreScreen*>(w) != nullptr) {
+        if (dynamic_cast<MonitorDialog*>(w) != nullptr || dynamic_cast<HighScoreScreen*>(w) != nullptr ||
+            dynamic_cast<HintDialog*>(w) != nullptr) {
             open.push_back(w);
         }
     }
     for (Kivo::Widget* w : open) {
         widgetManager->RemoveWidget(w);
-        DeleteWidgetLater(w);
+        // A tip hands itself to the deferred deletion as it leaves the manager.
+        if (dynamic_cast<HintDialog*>(w) == nullptr) {
+            DeleteWidgetLater(w);
+        }
     }
     DeleteDeferredWidgets();
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 
 using namespace Kivo;
@@ -150,6 +151,23 @@ TEST_F(HintDialogTest, LeavingTheGameForAMenuClosesTheTip) {
     ASSERT_TRUE(RunUntilGone());
     driver.RunTicks(1);
     EXPECT_EQ(app.pausingDialogCount, 0);
+}
+
+TEST_F(HintDialogTest, ATipStillOpenWhenTheProgramEndsGoesWithIt) {
+    // The sanitizer build's leak check sees a tip that is never deleted.
+    auto game = std::make_unique<GameTesting::HeadlessGame>();
+    game->stopTick = std::numeric_limits<int>::max();
+    {
+        AppDriver gameDriver{*game};
+        ASSERT_TRUE(gameDriver.Start());
+        ASSERT_TRUE(gameDriver.RunUntilLoaded());
+        game->StartNewGame();
+        game->ShowHint(HINT_COMBOS);
+        gameDriver.RunTicks(2);
+        ASSERT_NE(gameDriver.FindWidget<HintDialog>(), nullptr);
+        game->Shutdown();
+    }
+    game.reset();
 }
 
 TEST_F(HintDialogTest, EveryTipsTextFitsInsideItsPanelInTheHintFont) {
