@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int FADE_STEP = 8;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESCAPE = 27;
 constexpr double BACKDROP_SHARE = 0.75;
 constexpr double FRAME_SHARE = 0.78;
 constexpr int TEXT_LEFT = 14;      // of the title and the lines, from the panel's left
@@ -92,6 +94,7 @@ void HintDialog::OnAttach(Kivo::WidgetManager* newManager) {
     newManager->BringToFront(continueButton.get());
     newManager->BringToFront(checkButton.get());
     newManager->SetModalWidget(this);
+    newManager->SetFocus(this);
 }
 
 void HintDialog::OnDetach(Kivo::WidgetManager* oldManager) {
@@ -113,6 +116,12 @@ void HintDialog::Update() {
         closeRequested = false;
         manager->SetModalWidget(nullptr);
         manager->RemoveWidget(this);
+    }
+}
+
+void HintDialog::OnKeyDown(int key) {
+    if (key == KEY_ENTER || key == KEY_ESCAPE) {
+        closeRequested = true;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/hints/HintTable.h"
 #include "game/screens/ScreenText.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -141,6 +142,21 @@ TEST_F(HintDialogTest, ExplanationPanelsHaveNoBoxAndOpenAgainAndAgain) {
         ASSERT_TRUE(RunUntilGone());
     }
     EXPECT_EQ(app.gameHints[HINT_GEIGER_INFO], 0);
+}
+
+TEST_F(HintDialogTest, EnterOrEscapeContinuesFromTheKeyboard) {
+    StartGame();
+    for (int32_t key : {int32_t(SDLK_RETURN), int32_t(SDLK_ESCAPE)}) {
+        SCOPED_TRACE(key);
+        app.ShowHint(HINT_GEIGER_INFO);
+        ASSERT_NE(Hint(), nullptr);
+        driver.RunTicks(2);
+        driver.PressKey(key);
+        driver.RunTicks(2);
+        ASSERT_TRUE(RunUntilGone());
+        driver.RunTicks(1);
+        EXPECT_EQ(app.pausingDialogCount, 0);
+    }
 }
 
 TEST_F(HintDialogTest, LeavingTheGameForAMenuClosesTheTip) {
