@@ -5,6 +5,8 @@
 #include "game/app/AtomImages.h"
 #include "game/app/ImagePool.h"
 
+#include "AtomImagesLoading.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,17 +49,7 @@ AtomImageGenerator::CacheMode MakeAtomImages(const fs::path& cacheFile) {
     AtomImageGenerator generator(pool, images, nullptr, cacheFile);
     generator.OpenCache();
     const AtomImageGenerator::CacheMode mode = generator.GetCacheMode();
-    ImageRef* explosion = pool.LoadImage("images\\bigexplosion");
-    std::array<ImageRef*, 20> cels{};
-    for (int n = 0; n < 20; ++n) {
-        cels[size_t(n)] = pool.MakeCel(explosion, 110, 110, n);
-    }
-    generator.MakeExplosionFrames(cels);
-    generator.MakeChromiumFrames();
-    generator.MakeReflectionCels();
-    generator.MakeAtomImages(pool.LoadImage("images\\atoms"));
-    generator.MakePreatomFrames();
-    generator.CloseCache();
+    MakeAtomImagesAfterOpen(pool, generator);
     return mode;
 }
 

@@ -5,6 +5,8 @@
 #include "framework/graphics/Graphics.h"
 #include "game/app/ImagePool.h"
 
+#include "AtomImagesLoading.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -95,17 +97,7 @@ struct LoadingRun {
         if (afterOpen) {
             afterOpen();
         }
-        ImageRef* explosion = pool.LoadImage("images\\bigexplosion");
-        std::array<ImageRef*, 20> cels{};
-        for (int n = 0; n < 20; ++n) {
-            cels[size_t(n)] = pool.MakeCel(explosion, 110, 110, n);
-        }
-        generator.MakeExplosionFrames(cels);
-        generator.MakeChromiumFrames();
-        generator.MakeReflectionCels();
-        generator.MakeAtomImages(pool.LoadImage("images\\atoms"));
-        generator.MakePreatomFrames();
-        generator.CloseCache();
+        MakeAtomImagesAfterOpen(pool, generator);
     }
 };
 
