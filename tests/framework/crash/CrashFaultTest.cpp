@@ -21,17 +21,19 @@ struct ProbeResult {
     fs::path home;
 };
 
-// A user folder holding what a player's would, then the probe run in it without a display.
-ProbeResult RunProbe(const std::string& mode, const std::function<void(const fs::path&)>& prepare = {}) {
+// A user folder holding what a player's would, then the probe run in it without a display. Tests run
+// in parallel, so two runs of one mode need folders of their own.
+ProbeResult RunProbe(const std::string& mode, const std::function<void(const fs::path&)>& prepare = {},
+                     const std::string& folder = {}) {
     ProbeResult result;
-    result.home = FreshFolder(mode);
+    result.home = FreshFolder(folder.empty() ? mode : folder);
     WriteText(result.home / "SAVEGAME.DAT", SAVED_GAME);
     WriteText(result.home / "HS.CFG", HIGH_SCORES);
     WriteText(result.home / "crash.txt", "an older report");
     if (prepare) {
         prepare(result.home);
     }
-    const fs::path output = result.home.parent_path() / ("crash-" + mode + ".out");
+    const fs::path output = result.home.string() + ".out";
     const pid_t pid = StartProgram(
         {CRASH_PROBE, mode},
         {{"MOLTRIX_HOME", result.home.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
@@ -141,8 +143,9 @@ TEST(CrashFault, TroubleInsideTheReportStillEndsInBoundedTimeWithAPlainerReport)
 
 TEST(CrashFault, AReportThatCannotBeSavedKeepsTheOldOneAndStillGoesToStderr) {
     // A folder where the temporary file would go makes the save fail.
-    const ProbeResult result =
-        RunProbe("null-write", [](const fs::path& home) { fs::create_directory(home / ".crash.txt.tmp"); });
+    const ProbeResult result = RunProbe(
+        "null-write", [](const fs::path& home) { fs::create_directory(home / ".crash.txt.tmp"); },
+        "unsaved-null-write");
     EXPECT_EQ(result.run.exitCode, 3);
     EXPECT_EQ(result.report, "an older report");
     EXPECT_NE(result.output.find("Exception: Access Violation (code 0xc0000005)"), std::string::npos);
