@@ -12,6 +12,12 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 
 } // namespace
 
+void SaveWriter::Int16(int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    data.push_back(static_cast<uint8_t>(bits));
+    data.push_back(static_cast<uint8_t>(bits >> 8));
+}
+
 void SaveWriter::Int32(int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     for (int byte = 0; byte < 4; ++byte) {
@@ -52,6 +58,20 @@ const uint8_t* SaveReader::Take(std::string_view field, std::size_t size) {
 void SaveReader::OutOfRange(std::string_view field, std::size_t at, const std::string& value) {
     error = "its " + std::string(field) + " at byte " + std::to_string(at) + " is " + value +
             ", which no game has";
+}
+
+int16_t SaveReader::Int16(std::string_view field, int16_t min, int16_t max) {
+    const std::size_t at = offset;
+    const uint8_t* bytes = Take(field, 2);
+    if (bytes == nullptr) {
+        return min;
+    }
+    const auto value = static_cast<int16_t>(uint16_t(bytes[0] | bytes[1] << 8));
+    if (value < min || value > max) {
+        OutOfRange(field, at, std::to_string(value));
+        return min;
+    }
+    return value;
 }
 
 int32_t SaveReader::Int32(std::string_view field, int32_t min, int32_t max) {

@@ -22,9 +22,10 @@ inline constexpr std::size_t SAVED_BONUS_ENTRY_SIZE = 158;
 inline constexpr std::size_t SAVED_TAIL_SIZE = 764; // the field's tail and the level shown
 
 // Builds the saved game's bytes field by field: little-endian 32-bit integers and IEEE singles,
-// booleans as one byte 0 or 1, no padding.
+// booleans as one byte 0 or 1, no padding. (Other little-endian files use it too, with Int16.)
 class SaveWriter {
 public:
+    void Int16(int16_t value);
     void Int32(int32_t value);
     void F32(float value);
     void Bool(bool value);
@@ -45,6 +46,8 @@ class SaveReader {
 public:
     explicit SaveReader(std::span<const uint8_t> bytes) : data(bytes) {}
 
+    // A 16-bit integer within min..max.
+    [[nodiscard]] int16_t Int16(std::string_view field, int16_t min = INT16_MIN, int16_t max = INT16_MAX);
     // An integer within min..max.
     [[nodiscard]] int32_t Int32(std::string_view field, int32_t min = INT32_MIN, int32_t max = INT32_MAX);
     // A finite number within min..max.
