@@ -61,8 +61,8 @@ inline constexpr int F1 = 112;
 
 // The virtual key of an SDL key code, or -1 when the key has none.
 int VirtualKeyFromSdl(int32_t sdlKey);
-// The key a game controller button stands for (the pad's arrows, A as Enter, X as the bomb's B,
-// Start as the pause's space, Back as Escape), or -1 when it stands for none.
+// The key a game controller button stands for (the pad's arrows, A as Enter, B and Back as Escape,
+// X as the bomb's B, Y as the release's R, Start as the pause's space), or -1 when it stands for none.
 int VirtualKeyFromController(int button);
 
 } // namespace Kivo

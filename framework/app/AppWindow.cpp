@@ -169,8 +169,12 @@ int VirtualKeyFromController(int button) {
         return VirtualKey::DOWN;
     case SDL_CONTROLLER_BUTTON_A:
         return VirtualKey::RETURN;
+    case SDL_CONTROLLER_BUTTON_B:
+        return VirtualKey::ESCAPE;
     case SDL_CONTROLLER_BUTTON_X:
         return 'B';
+    case SDL_CONTROLLER_BUTTON_Y:
+        return 'R';
     case SDL_CONTROLLER_BUTTON_START:
         return VirtualKey::SPACE;
     case SDL_CONTROLLER_BUTTON_BACK:
@@ -460,13 +464,41 @@ void KivoApp::CloseController(int32_t instanceId) {
     }
     controllerIds.erase(at);
     SDL_GameControllerClose(SDL_GameControllerFromInstanceID(instanceId));
+    // A direction held on the unplugged controller never sees its release.
+    heldDirection = -1;
+    stickDirection = {};
 }
 
 void KivoApp::HandleControllerButton(int button, bool down) {
     const int vk = VirtualKeyFromController(button);
     if (vk >= 0) {
-        Post(down ? MessageType::KeyDown : MessageType::KeyUp, vk);
+        PostControllerKey(vk, down);
     }
+}
+
+void KivoApp::PostControllerKey(int vk, bool down) {
+    Post(down ? MessageType::KeyDown : MessageType::KeyUp, vk);
+    const bool direction =
+        vk == VirtualKey::LEFT || vk == VirtualKey::RIGHT || vk == VirtualKey::UP || vk == VirtualKey::DOWN;
+    if (!direction) {
+        return;
+    }
+    if (down) {
+        heldDirection = vk;
+        repeatTicks = CONTROLLER_REPEAT_DELAY;
+    } else if (vk == heldDirection) {
+        heldDirection = -1;
+    }
+}
+
+// Controllers have no key repeat of their own: the last direction still held is pressed again,
+// counted in update ticks so that it goes with the game and not with the wall clock.
+void KivoApp::RepeatHeldDirection() {
+    if (heldDirection < 0 || --repeatTicks > 0) {
+        return;
+    }
+    Post(MessageType::KeyDown, heldDirection);
+    repeatTicks = CONTROLLER_REPEAT_INTERVAL;
 }
 
 // The stick goes over to a direction past half way and back to none under a quarter, so that a
@@ -495,10 +527,10 @@ void KivoApp::HandleControllerAxis(int axis, int value) {
                           : (d < 0 ? VirtualKey::UP : VirtualKey::DOWN);
     };
     if (direction != 0) {
-        Post(MessageType::KeyUp, keyOf(direction));
+        PostControllerKey(keyOf(direction), false);
     }
     if (now != 0) {
-        Post(MessageType::KeyDown, keyOf(now));
+        PostControllerKey(keyOf(now), true);
     }
     direction = now;
 }

@@ -261,6 +261,7 @@ void KivoApp::UpdateApp() {
     if (windowed || active) {
         ++updateCount;
         widgetManager->UpdateFrame();
+        RepeatHeldDirection();
     }
 }
 

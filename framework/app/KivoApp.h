@@ -149,6 +149,10 @@ public:
     // The process's application, or none.
     static KivoApp* Get();
 
+    // A controller direction held down is pressed again after this many update ticks, then every
+    // CONTROLLER_REPEAT_INTERVAL ticks, as a keyboard repeats a held key.
+    static constexpr int CONTROLLER_REPEAT_DELAY = 40;
+    static constexpr int CONTROLLER_REPEAT_INTERVAL = 10;
     // Replaces the millisecond clock and the sleep, for tests; both default to the real ones.
     void SetClock(std::function<uint32_t()> now, std::function<void(uint32_t)> sleep);
     uint32_t Now() const { return clock(); }
@@ -254,11 +258,13 @@ private:
     void HandleKey(const SDL_Event& event, bool down);
     void HandleWindowEvent(const SDL_Event& event);
     // Game controllers: opened as they are plugged in, their buttons and left stick posted as the
-    // keys they stand for.
+    // keys they stand for; a held direction repeats like a held key.
     void OpenController(int deviceIndex);
     void CloseController(int32_t instanceId);
     void HandleControllerButton(int button, bool down);
     void HandleControllerAxis(int axis, int value);
+    void PostControllerKey(int vk, bool down);
+    void RepeatHeldDirection();
     void Post(MessageType type, int32_t wParam = 0, int32_t x = 0, int32_t y = 0);
     void HandleTimer();
     void ToggleScreenModeKey();
@@ -282,6 +288,8 @@ private:
     bool sdlControllers = false;
     std::vector<int32_t> controllerIds;  // SDL instance ids of the open controllers
     std::array<int, 2> stickDirection{}; // the left stick's x and y: -1, 0 or 1
+    int heldDirection = -1;              // the arrow key a controller holds down, or -1
+    int repeatTicks = 0;                 // update ticks until the held direction is pressed again
     // A video driver without a pointer of its own (dummy, offscreen): the pointer is wherever the
     // last mouse event put it.
     bool headlessVideo = false;

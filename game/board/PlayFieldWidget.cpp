@@ -58,6 +58,9 @@ void PlayFieldWidget::OnKeyDown(int key) {
     case 'B':
         boardWidget.PressButton(BoardButton::Bomb);
         return;
+    case 'R':
+        ReleaseAtCursor();
+        return;
     case VK::ESCAPE:
         boardWidget.PressButton(BoardButton::Menu);
         return;
@@ -94,6 +97,26 @@ void PlayFieldWidget::PressAtCursor() {
     Field().OnMouseDown(at.x, at.y, 1);
     Field().OnMouseUp(at.x, at.y);
     // A picked-up atom shows its route as soon as the cursor moves on, as under the mouse.
+    HoverCursor();
+}
+
+void PlayFieldWidget::ReleaseAtCursor() {
+    if (!cursorShown) {
+        MoveCursor(0, 0);
+    }
+    const Atom* atom = Field().AtomAt(cursor.x, cursor.y);
+    if (atom == nullptr || !atom->IsReal()) {
+        return;
+    }
+    const FieldPoint at = CellToPixel(cursor.x, cursor.y);
+    // The double click's first press picks the atom up; one picked up already is released at once,
+    // where a first press would put it down again.
+    if (Field().selection.atom != atom) {
+        Field().OnMouseDown(at.x, at.y, 1);
+        Field().OnMouseUp(at.x, at.y);
+    }
+    Field().OnMouseDown(at.x, at.y, 2);
+    Field().OnMouseUp(at.x, at.y);
     HoverCursor();
 }
 

@@ -9,9 +9,9 @@ class PlayField;
 
 // The grid's input on the screen: lies over the play field, hands the mouse on in play-field pixels
 // and takes the keyboard focus. Space pauses and resumes the game; the arrow keys move a grid
-// cursor that stands in for the mouse (Enter picks up and drops at it), B fires the bomb, Escape
-// and O press the menu and options buttons. Draws nothing: the board widget draws the field and
-// the cursor between its other layers.
+// cursor that stands in for the mouse (Enter picks up and drops at it, R releases a bonus
+// molecule's power there), B fires the bomb, Escape and O press the menu and options buttons. Draws nothing:
+// the board widget draws the field and the cursor between its other layers.
 class PlayFieldWidget : public Kivo::Widget {
 public:
     explicit PlayFieldWidget(BoardWidget& boardWidget);
@@ -36,6 +36,10 @@ public:
     void MoveCursor(int dx, int dy);
     // A click at the cursor's centre: picks up the atom there, or sends the picked one there.
     void PressAtCursor();
+    // A double click on the atom under the cursor, which releases a bonus molecule's power; also
+    // when that atom is already picked up. A cell without a real atom is left alone, so that the
+    // key never sends the picked-up atom away.
+    void ReleaseAtCursor();
     [[nodiscard]] bool CursorShown() const { return cursorShown; }
     [[nodiscard]] GridCell Cursor() const { return cursor; }
     // The mouse has moved to `screen` (frame pixels): a real move hides the cursor. The same

@@ -1,6 +1,7 @@
 // A game on the screen through the real loop, headless: the menu starts it and goes, the board
 // plays, pauses on the space bar and ends on the game-over screen; frames are captured on the way.
 #include "AppDriver.h"
+#include "VirtualPad.h"
 #include "tests/game/app/GameTestSupport.h"
 
 #include "framework/widgets/ButtonWidget.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -52,6 +54,16 @@ protected:
         atom->arriving = false;
         atom->fadeIn = 255;
         return atom;
+    }
+
+    // Only what the test places stands on the board, and nothing arrives after a move.
+    void ClearField() {
+        PlayField& field = Widget().Rules().Field();
+        field.hintShown.fill(1);
+        field.atomsPerTurn = 0;
+        for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
+            field.SendToVortex(atom);
+        }
     }
 
     GameTesting::HeadlessGame app;
@@ -398,5 +410,114 @@ TEST_F(BoardOnScreenTest, AGamepadPluggedInDuringTheGameMovesAndDropsAnAtom) {
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);
     driver.RunTicks(2);
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+// R on the keyboard and Y on a controller release the power of the molecule under the cursor, as a
+// double click there does, also when it is picked up already; over an empty cell they leave the
+// picked-up atom where it is.
+TEST_F(BoardOnScreenTest, TheReleaseKeyAndButtonReleaseTheMoleculeUnderTheCursor) {
+    StartStrategyGame();
+    PlayField& field = Widget().Rules().Field();
+    PlayFieldWidget& input = Widget().FieldWidget();
+    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
+    ClearField();
+    VirtualPad pad(driver);
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    auto cursorTo = [&](GridCell to) {
+        driver.PressKey(SDLK_LEFT);
+        driver.RunTicks(2);
+        while (input.Cursor() != to) {
+            const GridCell at = input.Cursor();
+            driver.PressKey(at.x != to.x ? (at.x < to.x ? SDLK_RIGHT : SDLK_LEFT)
+                                         : (at.y < to.y ? SDLK_DOWN : SDLK_UP));
+            driver.RunTicks(2);
+        }
+    };
+    struct Case {
+        const char* what;
+        bool controller;
+        bool pickedUp;
+    };
+    int x = 1;
+    for (const Case& c : {Case{"R", false, false}, Case{"R on the picked-up molecule", false, true},
+                          Case{"Y", true, false}, Case{"Y on the picked-up molecule", true, true}}) {
+        SCOPED_TRACE(c.what);
+        BonusMolecule* molecule = field.CreateBonusMolecule(BonusKind(POWER_ICE, 0), BonusOrigin::Restored);
+        molecule->PlaceAt(x, 2, true);
+        molecule->arriving = false;
+        cursorTo({x, 2});
+        if (c.pickedUp) {
+            driver.PressKey(SDLK_RETURN);
+            driver.RunTicks(2);
+            ASSERT_EQ(field.selection.atom, molecule);
+        }
+        if (c.controller) {
+            pad.Press(SDL_CONTROLLER_BUTTON_Y);
+        } else {
+            driver.PressKey('r');
+        }
+        driver.RunTicks(3);
+        EXPECT_EQ(field.AtomAt(x, 2), nullptr) << "released into the vortex";
+        EXPECT_EQ(field.selection.atom, nullptr);
+        x += 2;
+    }
+    EXPECT_EQ(Widget().Rules().powers.iceTurns, 3);
+
+    Atom* held = Place(1, 0, 5);
+    cursorTo({0, 5});
+    driver.PressKey(SDLK_RETURN);
+    cursorTo({2, 5});
+    driver.PressKey('r');
+    pad.Press(SDL_CONTROLLER_BUTTON_Y);
+    driver.RunTicks(20);
+    EXPECT_EQ(field.selection.atom, held) << "an empty cell sends nothing";
+    EXPECT_EQ(field.AtomAt(0, 5), held);
+    EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+// A pad or stick direction held down steps the cursor once, again after a delay, then at a steady
+// rate until it is let go, counted in the game's ticks.
+TEST_F(BoardOnScreenTest, AHeldPadOrStickDirectionRepeatsAfterADelayAtASteadyRate) {
+    StartStrategyGame();
+    PlayField& field = Widget().Rules().Field();
+    PlayFieldWidget& input = Widget().FieldWidget();
+    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
+    ClearField();
+    VirtualPad pad(driver);
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    constexpr int DELAY = KivoApp::CONTROLLER_REPEAT_DELAY;
+    constexpr int INTERVAL = KivoApp::CONTROLLER_REPEAT_INTERVAL;
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hold;
+        GridCell step;
+    };
+    const Case cases[] = {
+        {"the pad's right", [&](bool down) { pad.Hold(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down); }, {1, 0}},
+        {"the stick down",
+         [&](bool down) { pad.Stick(SDL_CONTROLLER_AXIS_LEFTY, down ? 32767 : 0); },
+         {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pad.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        while (input.Cursor() != GridCell{0, 0}) {
+            pad.Press(input.Cursor().x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_UP);
+        }
+        const int start = driver.Tick();
+        auto stepsAt = [&](int tick) {
+            driver.RunTicks(start + tick - driver.Tick());
+            const GridCell at = input.Cursor();
+            return at.x * c.step.x + at.y * c.step.y;
+        };
+        c.hold(true);
+        EXPECT_EQ(stepsAt(DELAY - 3), 1) << "one step, then the delay";
+        EXPECT_EQ(stepsAt(DELAY + 5), 2);
+        EXPECT_EQ(stepsAt(DELAY + INTERVAL + 5), 3);
+        EXPECT_EQ(stepsAt(DELAY + 3 * INTERVAL + 5), 5);
+        c.hold(false);
+        EXPECT_EQ(stepsAt(DELAY + 8 * INTERVAL), 5) << "let go, it stops";
+    }
     EXPECT_EQ(app.errors, std::vector<std::string>{});
 }
