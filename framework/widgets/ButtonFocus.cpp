@@ -10,6 +10,10 @@ namespace {
 constexpr int KEY_TAB = 9;
 constexpr int KEY_RETURN = 13;
 constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_LEFT = 37;
+constexpr int KEY_UP = 38;
+constexpr int KEY_RIGHT = 39;
+constexpr int KEY_DOWN = 40;
 
 void Press(ButtonWidget& button) {
     if (button.listener != nullptr) {
@@ -19,9 +23,10 @@ void Press(ButtonWidget& button) {
 }
 } // namespace
 
-void ButtonFocus::SetButtons(std::vector<ButtonWidget*> group, ButtonWidget* cancelButton) {
+void ButtonFocus::SetButtons(std::vector<ButtonWidget*> group, ButtonWidget* cancelButton, bool afterField) {
     buttons = std::move(group);
     cancel = cancelButton;
+    fieldStop = afterField;
     if (focused != nullptr && std::find(buttons.begin(), buttons.end(), focused) == buttons.end()) {
         Mark(nullptr);
     }
@@ -47,21 +52,29 @@ void ButtonFocus::Mark(ButtonWidget* button) {
     }
 }
 
+bool ButtonFocus::Step(bool back) {
+    const int count = static_cast<int>(buttons.size());
+    const auto at = std::find(buttons.begin(), buttons.end(), focused);
+    // Index `count` stands for the field, or for no mark yet.
+    int index = at != buttons.end() ? static_cast<int>(at - buttons.begin()) : count;
+    for (int step = 0; step <= count; ++step) {
+        index = (index + (back ? count : 1)) % (count + 1);
+        if (index == count ? fieldStop : Usable(buttons[size_t(index)])) {
+            Mark(index == count ? nullptr : buttons[size_t(index)]);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ButtonFocus::OnKeyDown(int key, bool shift) {
     switch (key) {
-    case KEY_TAB: {
-        const int count = static_cast<int>(buttons.size());
-        const auto at = std::find(buttons.begin(), buttons.end(), focused);
-        int index = at != buttons.end() ? static_cast<int>(at - buttons.begin()) : (shift ? count : -1);
-        for (int step = 0; step < count; ++step) {
-            index = (index + (shift ? count - 1 : 1)) % count;
-            if (Usable(buttons[size_t(index)])) {
-                Mark(buttons[size_t(index)]);
-                return true;
-            }
-        }
-        return false;
-    }
+    case KEY_TAB:
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+        return Step(key == KEY_TAB ? shift : key == KEY_LEFT || key == KEY_UP);
     case KEY_RETURN:
         if (Focused() == nullptr) {
             return false;

@@ -38,7 +38,7 @@ public:
     void OnDetach(Kivo::WidgetManager* oldManager) override;
     void Update() override;
     void Draw(Kivo::Graphics& g) override;
-    // Enter or Escape (a controller's A or Back) continues, so a keyboard player is never stuck.
+    // Enter or Escape (a controller's A, B or Back) continues, so a keyboard player is never stuck.
     void OnKeyDown(int key) override;
     using ButtonListener::OnButtonPressed;
     // The click; the box toggles on the press.

@@ -74,8 +74,12 @@ void MonitorDialog::OnAttach(Kivo::WidgetManager* newManager) {
 }
 
 void MonitorDialog::OnKeyDown(int key) {
+    (void)ButtonKey(key);
+}
+
+bool MonitorDialog::ButtonKey(int key) {
     if (closing) {
-        return;
+        return false;
     }
     std::vector<Kivo::ButtonWidget*> buttons;
     for (const Child& child : children) {
@@ -83,9 +87,9 @@ void MonitorDialog::OnKeyDown(int key) {
             buttons.push_back(button);
         }
     }
-    keys.SetButtons(std::move(buttons), CancelButton());
+    keys.SetButtons(std::move(buttons), CancelButton(), ButtonsAfterField());
     const bool shift = manager != nullptr && manager->IsKeyDown(Kivo::WidgetManager::VK_SHIFT);
-    (void)keys.OnKeyDown(key, shift);
+    return keys.OnKeyDown(key, shift);
 }
 
 void MonitorDialog::OnDetach(Kivo::WidgetManager* oldManager) {

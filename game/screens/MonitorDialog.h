@@ -39,7 +39,7 @@ public:
     // Always places the panel at (x, y) with its picture's size, whatever is asked, and its
     // children relative to it.
     void SetBounds(int newX, int newY, int newWidth, int newHeight) override;
-    // Takes the keyboard: Tab, Enter and Escape work its buttons (ButtonFocus).
+    // Takes the keyboard: Tab, the arrows, Enter and Escape work its buttons (ButtonFocus).
     bool WantsFocus() override { return true; }
     void OnKeyDown(int key) override;
     // Comes to the front as the modal widget, with its children above it, and takes the focus.
@@ -80,6 +80,13 @@ protected:
     [[nodiscard]] int TextCentre() const { return width / 2 - 10; }
     // The button Escape presses: the dialog's way out, or none when it has none.
     [[nodiscard]] virtual Kivo::ButtonWidget* CancelButton() const { return nullptr; }
+    // A dialog whose text field keeps the keyboard: the focus mark passes through the field
+    // (no button marked) between the last button and the first.
+    [[nodiscard]] virtual bool ButtonsAfterField() const { return false; }
+    // A key for the buttons (ButtonFocus); false when it did nothing or the dialog is closing.
+    [[nodiscard]] bool ButtonKey(int key);
+    // The button with the focus mark, or none.
+    [[nodiscard]] Kivo::ButtonWidget* MarkedButton() const { return keys.Focused(); }
     // A dialog whose drawing changes every tick repaints every tick.
     [[nodiscard]] virtual bool Animated() const { return false; }
     [[nodiscard]] Kivo::Font* MonitorFont() const;

@@ -1,5 +1,6 @@
 #include "game/screens/NewHighScoreDialog.h"
 
+#include "framework/app/AppMessage.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -118,8 +119,19 @@ void NewHighScoreDialog::OnEditEnter(int /*id*/, const std::string& /*text*/) {
     }
 }
 
-bool NewHighScoreDialog::AllowKey(int /*id*/, int /*key*/) {
-    return true;
+// The name entry keeps the keyboard so that typing always reaches it; the keys that work the
+// buttons are taken from it here. The arrows stay with the entry's cursor unless a button is
+// marked (up and down reach the buttons from the entry), and Enter presses a marked button.
+bool NewHighScoreDialog::AllowKey(int /*id*/, int key) {
+    namespace VK = Kivo::VirtualKey;
+    const bool marked = MarkedButton() != nullptr;
+    const bool forButtons = key == VK::TAB || key == VK::ESCAPE || key == VK::UP || key == VK::DOWN ||
+                            (marked && (key == VK::LEFT || key == VK::RIGHT || key == VK::RETURN));
+    if (!forButtons) {
+        return true;
+    }
+    (void)ButtonKey(key);
+    return false;
 }
 
 bool NewHighScoreDialog::AllowChar(int /*id*/, char /*c*/) {

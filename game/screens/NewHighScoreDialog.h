@@ -16,7 +16,8 @@ class HighScoreTable;
 // "A NEW HIGH SCORE!!!" over the game-over screen, which goes on meanwhile: the score with pulsing
 // arrows, a random exclamation, and a name entry of at most 15 printable characters and 140
 // pixels. SAVE, or Enter in the entry, stores the named score in the table and plays a praise voice;
-// an empty name stores nothing. CANCEL stores nothing. Clicks while it slides away are ignored.
+// an empty name stores nothing. CANCEL, or Escape, stores nothing. The entry keeps the keyboard for
+// typing while Tab (or up and down) marks the buttons. Clicks while it slides away are ignored.
 class NewHighScoreDialog : public MonitorDialog, public Kivo::EditListener {
 public:
     enum class Control { NameEntry = 0, Save = 2, Cancel = 3 };
@@ -58,6 +59,8 @@ public:
 protected:
     // The colours cycle and the arrows pulse.
     [[nodiscard]] bool Animated() const override { return true; }
+    [[nodiscard]] Kivo::ButtonWidget* CancelButton() const override { return cancel; }
+    [[nodiscard]] bool ButtonsAfterField() const override { return true; }
 
 private:
     void Save();

@@ -14,6 +14,10 @@ namespace {
 constexpr int TAB = 9;
 constexpr int RETURN = 13;
 constexpr int ESCAPE = 27;
+constexpr int LEFT = 37;
+constexpr int UP = 38;
+constexpr int RIGHT = 39;
+constexpr int DOWN = 40;
 
 struct Recorder : ButtonListener {
     using ButtonListener::OnButtonPressed;
@@ -68,6 +72,35 @@ TEST(ButtonFocus, NothingUsableLeavesTabToTheCaller) {
     EXPECT_FALSE(focus.OnKeyDown(TAB, true));
     EXPECT_FALSE(focus.OnKeyDown(ESCAPE, false));
     EXPECT_EQ(focus.Focused(), nullptr);
+}
+
+// The arrows move as Tab does (left and up back); after a text field the moves pass through it, no
+// button marked, between the last button and the first.
+TEST(ButtonFocus, ArrowsMoveTheMarkAndAFieldIsAStopOfItsOwn) {
+    ButtonWidget a(0, nullptr), b(1, nullptr);
+    struct Case {
+        const char* what;
+        bool afterField;
+        std::vector<int> keys;
+        std::vector<const ButtonWidget*> marks; // after each key
+    };
+    for (const Case& c : {
+             Case{"right and down go on", false, {RIGHT, DOWN, DOWN}, {&a, &b, &a}},
+             Case{"left and up go back", false, {LEFT, UP, LEFT}, {&b, &a, &b}},
+             Case{"Tab through the field", true, {TAB, TAB, TAB, TAB}, {&a, &b, nullptr, &a}},
+             Case{"back through the field", true, {UP, UP, UP, LEFT}, {&b, &a, nullptr, &b}},
+         }) {
+        SCOPED_TRACE(c.what);
+        ButtonFocus focus;
+        focus.SetButtons({&a, &b}, nullptr, c.afterField);
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_TRUE(focus.OnKeyDown(c.keys[i], false));
+            EXPECT_EQ(focus.Focused(), c.marks[i]) << "after key " << i;
+        }
+        EXPECT_EQ(a.focusMarked, focus.Focused() == &a);
+        EXPECT_EQ(b.focusMarked, focus.Focused() == &b);
+        focus.SetButtons({}, nullptr);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AppDriver.h"
 #include "GameTestSupport.h"
 #include "ScreenChecks.h"
+#include "VirtualPad.h"
 
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -13,6 +14,7 @@
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/LevelCompleteDialog.h"
+#include "game/screens/MainMenuScreen.h"
 #include "game/screens/Ranks.h"
 #include "game/screens/SaveFailedDialog.h"
 
@@ -307,4 +309,57 @@ TEST_F(DialogFlowTest, TabMarksEnterPressesAndEscapeCancelsInTheDialogsAndTheMen
     press(SDLK_RETURN);
     EXPECT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 300))
         << "the first button starts a game";
+}
+
+// A controller works the dialogs and the menu as the keyboard does: the pad and the stick move the
+// mark (left and up go back), A presses the marked button, B takes the way out.
+TEST_F(DialogFlowTest, ThePadAndStickMarkAPressesAndBCancelsInTheDialogsAndTheMenu) {
+    StartGame();
+    VirtualPad pad(driver);
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    auto marked = [this]() -> int {
+        for (Widget* w : app.widgetManager->widgets) {
+            if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && b->focusMarked) {
+                return b->id;
+            }
+        }
+        return -1;
+    };
+    auto stick = [&](SDL_GameControllerAxis axis, int value) {
+        pad.Stick(axis, value);
+        pad.Stick(axis, 0);
+    };
+    pad.Press(SDL_CONTROLLER_BUTTON_BACK);
+    ConfirmQuitDialog* dialog = RunUntilArrived<ConfirmQuitDialog>();
+    ASSERT_NE(dialog, nullptr);
+    using Choice = ConfirmQuitDialog::Choice;
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(marked(), int(Choice::SaveAndQuit));
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(marked(), int(Choice::Quit));
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(marked(), int(Choice::Return));
+    stick(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(marked(), int(Choice::SaveAndQuit)) << "up and left go back";
+    pad.Press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_TRUE(dialog->Closing());
+    ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{}) << "B took the way out";
+
+    pad.Press(SDL_CONTROLLER_BUTTON_BACK);
+    ASSERT_NE(RunUntilArrived<ConfirmQuitDialog>(), nullptr);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(marked(), int(Choice::Return)) << "up from no mark starts at the last";
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.Press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
+    EXPECT_EQ(app.saves, 0);
+    EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{false});
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen != nullptr; }, 10));
+    driver.RunTicks(200);
+    pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(marked(), int(MenuButton::Strategy));
+    pad.Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(driver.RunUntil([this] { return app.menuDoorsOpen; }, 300)) << "A starts the marked game";
 }

@@ -11,6 +11,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/NewHighScoreDialog.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -137,6 +138,74 @@ TEST_F(HighScoreFlowTest, CancelAnEmptyNameAndClicksWhileClosingStoreNothing) {
     ClickButton(NewHighScoreDialog::Control::Save);
     ASSERT_TRUE(RunUntilGone());
     EXPECT_EQ(tablesNow(), before) << "saved without a name";
+}
+
+// Typing always reaches the name entry, while Tab (or down and up from the entry) marks the buttons,
+// the arrows move the mark once a button has it, Enter presses the marked button and Escape cancels.
+TEST_F(HighScoreFlowTest, TabAndEscapeWorkTheButtonsWhileTypingGoesIntoTheName) {
+    Load();
+    using Control = NewHighScoreDialog::Control;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> keys; // after "Ann" is typed
+        int marked;                // the marked button's id after them, -1 none
+        std::string typed;         // then typed, then Enter (unless Escape ended it)
+        std::string stored;        // the name in the table; empty: nothing stored
+    };
+    const Case cases[] = {
+        {"Tab marks SAVE and typing still reaches the name", {SDLK_TAB}, int(Control::Save), "e", "Anne"},
+        {"Escape cancels", {SDLK_ESCAPE}, -1, "", ""},
+        {"a second Tab marks CANCEL", {SDLK_TAB, SDLK_TAB}, int(Control::Cancel), "", ""},
+        {"a third Tab comes back to the name, where left moves its cursor",
+         {SDLK_TAB, SDLK_TAB, SDLK_TAB, SDLK_LEFT},
+         -1,
+         "e",
+         "Anen"},
+        {"up from the name marks CANCEL, then left marks SAVE",
+         {SDLK_UP, SDLK_LEFT},
+         int(Control::Save),
+         "",
+         "Ann"},
+    };
+    int32_t score = 31000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        score += 1000;
+        NewHighScoreDialog* dialog = GameOverWith(score);
+        ASSERT_NE(dialog, nullptr);
+        driver.TypeText("Ann");
+        driver.RunTicks(2);
+        for (const int32_t key : c.keys) {
+            driver.PressKey(key);
+            driver.RunTicks(2);
+        }
+        EXPECT_EQ(app.widgetManager->focusWidget, dialog->nameEntry) << "the entry keeps the keyboard";
+        const ButtonWidget* marked = nullptr;
+        for (Widget* w : app.widgetManager->widgets) {
+            if (auto* b = dynamic_cast<ButtonWidget*>(w); b != nullptr && b->focusMarked) {
+                marked = b;
+            }
+        }
+        EXPECT_EQ(marked != nullptr ? marked->id : -1, c.marked);
+        if (!dialog->Closing()) {
+            if (!c.typed.empty()) {
+                driver.TypeText(c.typed);
+            }
+            driver.PressKey(ENTER_KEY);
+            driver.RunTicks(2);
+        }
+        EXPECT_TRUE(dialog->Closing());
+        ASSERT_TRUE(RunUntilGone());
+        const HighScoreTable& table = app.highScores[0];
+        std::string stored;
+        for (int place = 0; place < HighScoreTable::PLACES; ++place) {
+            if (table.Score(place) == score) {
+                stored = table.Name(place);
+            }
+        }
+        EXPECT_EQ(stored, c.stored);
+        app.RemoveMainMenu();
+    }
 }
 
 TEST_F(HighScoreFlowTest, AScoreThatDoesNotQualifyOpensNoDialog) {
