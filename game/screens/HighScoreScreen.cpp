@@ -1,5 +1,6 @@
 #include "game/screens/HighScoreScreen.h"
 
+#include "framework/app/AppMessage.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -70,6 +71,16 @@ void HighScoreScreen::OnAttach(Kivo::WidgetManager* newManager) {
     Widget::OnAttach(newManager);
     newManager->AddWidget(returnButton.get());
     newManager->BringToFront(returnButton.get());
+    previousFocus = newManager->focusWidget;
+    newManager->SetFocus(this);
+}
+
+void HighScoreScreen::OnKeyDown(int key) {
+    namespace VK = Kivo::VirtualKey;
+    if ((key == VK::RETURN || key == VK::ESCAPE) && returnButton->isVisible && !leaving) {
+        OnButtonPressed(RETURN_ID);
+        OnButtonClicked(RETURN_ID);
+    }
 }
 
 void HighScoreScreen::OnDetach(Kivo::WidgetManager* oldManager) {
@@ -124,7 +135,10 @@ void HighScoreScreen::React(const MenuStage::Moments& moments) {
         Play(app.sounds.doorOpen);
     }
     if (moments.doorsOpen && manager != nullptr) {
-        manager->RemoveWidget(this);
+        Kivo::WidgetManager* owner = manager;
+        owner->RemoveWidget(this);
+        // The manager gives the focus only to a widget it still holds.
+        owner->SetFocus(previousFocus);
         app.DeleteWidgetLater(this);
     }
 }

@@ -18,7 +18,8 @@ class MoltrixApp;
 // "ATOMIC HIGH SCORES" above everything: the doors close, the panel drops in with both game types'
 // five best and today's best, and RETURN TO GAME takes it away again, the doors opening onto what
 // was below; then the screen removes itself and is deleted after the frame. Names show with every
-// byte the fonts cannot draw as '?'.
+// byte the fonts cannot draw as '?'. It takes the keyboard while shown, so that the keys never
+// reach the dialog hidden beneath, and gives it back to where it was when it goes.
 class HighScoreScreen : public Kivo::Widget, public Kivo::ButtonListener {
 public:
     static constexpr int RETURN_ID = 0;
@@ -29,6 +30,9 @@ public:
 
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
+    bool WantsFocus() override { return true; }
+    // Enter or Escape (a controller's A or B) chooses RETURN TO GAME once it is shown.
+    void OnKeyDown(int key) override;
     void Update() override;
     void Draw(Kivo::Graphics& g) override;
     using ButtonListener::OnButtonPressed;
@@ -40,6 +44,7 @@ public:
     bool leaving = false;  // RETURN TO GAME was chosen
     float colourPhase = 0; // 0..256, where the score rows start in the colour cycle
     std::unique_ptr<Kivo::ButtonWidget> returnButton; // shown once the panel has landed
+    Kivo::Widget* previousFocus = nullptr;            // had the keyboard before; may be gone since
 
 private:
     // What a drawing shows; the screen repaints when it changes.

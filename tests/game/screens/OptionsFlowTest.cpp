@@ -16,6 +16,7 @@
 #include "game/screens/HighScoreScreen.h"
 #include "game/screens/OptionsDialog.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -273,6 +274,36 @@ TEST_F(OptionsFlowTest, TheHighScoreScreenLiesAboveTheDialogAndReturnsToIt) {
     EXPECT_EQ(app.pausingDialogCount, 1);
     Click(Control::Done);
     ASSERT_TRUE(RunUntilGone());
+}
+
+// From the keyboard the screen takes the keys, so none reaches the options hidden beneath; Escape
+// and Enter return from it to the options, which have the keyboard again.
+TEST_F(OptionsFlowTest, TheHighScoreScreenTakesTheKeysAndGivesThemBackToTheOptions) {
+    StartGame();
+    driver.PressKey('o');
+    ASSERT_TRUE(driver.RunUntil([this] { return Dialog() != nullptr && Dialog()->Arrived(); }, 40));
+    OptionsDialog* dialog = Dialog();
+    for (int tabs = 0; tabs < 20 && !ButtonOf(Control::HighScores).focusMarked; ++tabs) {
+        driver.PressKey(SDLK_TAB);
+        driver.RunTicks(2);
+    }
+    ASSERT_TRUE(ButtonOf(Control::HighScores).focusMarked);
+    for (const int32_t key : {SDLK_ESCAPE, SDLK_RETURN}) {
+        SCOPED_TRACE(key);
+        driver.PressKey(SDLK_RETURN);
+        driver.RunTicks(2);
+        auto* screen = driver.FindWidget<HighScoreScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(app.widgetManager->focusWidget, screen);
+        ASSERT_TRUE(driver.RunUntil([screen] { return screen->returnButton->isVisible; }, 400));
+        driver.PressKey(key);
+        ASSERT_TRUE(driver.RunUntil([this] { return driver.FindWidget<HighScoreScreen>() == nullptr; }, 400));
+        EXPECT_EQ(Dialog(), dialog);
+        EXPECT_FALSE(dialog->Closing()) << "the key did not reach the options";
+        EXPECT_EQ(app.widgetManager->focusWidget, dialog);
+    }
+    driver.PressKey(SDLK_ESCAPE);
+    EXPECT_TRUE(RunUntilGone());
 }
 
 } // namespace
