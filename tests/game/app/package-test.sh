@@ -22,11 +22,15 @@ usr="$root/tree/usr"
 for file in images/atoms.png data/atomicfont.txt sounds/capclick.wav music/moltrix.it; do
     [ -f "$usr/share/moltrix/$file" ] || fail "no share/moltrix/$file in the package"
 done
-for size in 16 32 48 64 128 256; do
-    [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/moltrix.png" ] || fail "no ${size}px icon"
-done
 desktop="$usr/share/applications/example.nuvaro.Moltrix.desktop"
 metainfo="$usr/share/metainfo/example.nuvaro.Moltrix.metainfo.xml"
+[ -f "$desktop" ] || fail "no desktop entry in the package"
+# The desktop finds the icon by the entry's name for it in the hicolor theme.
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -n "$icon" ] || fail "the desktop entry names no icon"
+for size in 16 32 48 64 128 256; do
+    [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] || fail "no ${size}px icon $icon"
+done
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$metainfo" >"$root/appstream.log" 2>&1 || { cat "$root/appstream.log"; fail "the metainfo is not valid"; }
 dpkg-deb -f "$package" Depends | grep -q libsdl2 || fail "the package does not depend on SDL"
