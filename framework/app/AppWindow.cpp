@@ -563,6 +563,28 @@ void KivoApp::ProcessMessages() {
     }
 }
 
+namespace {
+
+// The player's own keys and mouse (key presses go to HandleProgramKey first).
+bool IsPlayerInput(MessageType type) {
+    switch (type) {
+    case MessageType::KeyUp:
+    case MessageType::Char:
+    case MessageType::MouseMove:
+    case MessageType::LButtonDown:
+    case MessageType::LButtonDblClk:
+    case MessageType::LButtonUp:
+    case MessageType::RButtonDown:
+    case MessageType::RButtonDblClk:
+    case MessageType::RButtonUp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void KivoApp::ProcessMessage(const AppMessage& m) {
     auto capture = [this](bool on) {
         if (sdlVideo) {
@@ -570,6 +592,9 @@ void KivoApp::ProcessMessage(const AppMessage& m) {
         }
     };
     WidgetManager& wm = *widgetManager;
+    if (InputBlocked() && IsPlayerInput(m.type)) {
+        return;
+    }
     switch (m.type) {
     case MessageType::ActivateApp:
         if (!windowHidden && !isShutDown) {
@@ -599,7 +624,7 @@ void KivoApp::ProcessMessage(const AppMessage& m) {
         break;
     }
     case MessageType::KeyDown:
-        if (!HandleProgramKey(m.wParam)) {
+        if (!HandleProgramKey(m.wParam) && !InputBlocked()) {
             wm.KeyDown(m.wParam);
         }
         break;
@@ -667,7 +692,7 @@ void KivoApp::HandleTimer() {
     }
     const bool inside = IsMouseInsideFrame();
     if (inside != mouseInWindow) {
-        if (!inside) {
+        if (!inside && !InputBlocked()) {
             widgetManager->MouseExit();
         }
         mouseInWindow = inside;

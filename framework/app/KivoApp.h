@@ -106,6 +106,9 @@ public:
         (void)key;
         return false;
     }
+    // While true the player's keys and mouse reach no widget (key presses still reach
+    // HandleProgramKey): a game plays its own input back.
+    [[nodiscard]] virtual bool InputBlocked() const { return false; }
     // The crash report's parts, run inside the fault handler: overrides may only do what is safe
     // there. Nothing needs preparing by default: the report window opens in a fresh process, and the
     // crashed one's window, full screen or not, goes with it.

@@ -17,6 +17,12 @@ WidgetManager::Position WidgetManager::Find(const Widget* w) {
     return std::find(widgets.begin(), widgets.end(), w);
 }
 
+WidgetManager::InputScope::InputScope(WidgetManager& manager, const ManagerInput& input) : manager(manager) {
+    if (manager.inputDepth++ == 0 && manager.inputObserver) {
+        manager.inputObserver(input);
+    }
+}
+
 bool WidgetManager::HasWidget(const Widget* w) const {
     return std::find(widgets.begin(), widgets.end(), w) != widgets.end();
 }
@@ -127,6 +133,10 @@ void WidgetManager::SendToBack(Widget* w) {
 }
 
 void WidgetManager::SetModalWidget(Widget* m) {
+    // Told even from within an input: the release is what the widgets below see of the modal.
+    if (m != nullptr && inputObserver) {
+        inputObserver({ManagerInput::Kind::Released});
+    }
     modalWidget = m;
     auto cutOff = [&](const Widget* w) { return m != nullptr ? IsBelow(w, m) : HasWidget(w); };
     if (overWidget != nullptr && cutOff(overWidget)) {
@@ -205,6 +215,7 @@ void WidgetManager::PlaceCursor() {
 }
 
 void WidgetManager::MouseMove(int px, int py) {
+    const InputScope scope(*this, {ManagerInput::Kind::MouseMove, px, py});
     mouseIn = true;
     const bool moved = px != lastMouseX || py != lastMouseY;
     lastMouseX = px;
@@ -228,6 +239,7 @@ void WidgetManager::MouseMove(int px, int py) {
 }
 
 void WidgetManager::MouseDrag(int px, int py) {
+    const InputScope scope(*this, {ManagerInput::Kind::MouseDrag, px, py});
     mouseIn = true;
     const bool moved = px != lastMouseX || py != lastMouseY;
     lastMouseX = px;
@@ -252,6 +264,7 @@ void WidgetManager::MouseDrag(int px, int py) {
 }
 
 void WidgetManager::MouseDown(int px, int py, int clickCount) {
+    const InputScope scope(*this, {ManagerInput::Kind::MouseDown, px, py, clickCount});
     MouseMove(px, py);
     Widget* w = GetWidgetAt(px, py);
     if (downWidget != nullptr && downWidget != w) {
@@ -268,6 +281,7 @@ void WidgetManager::MouseDown(int px, int py, int clickCount) {
 }
 
 void WidgetManager::MouseUp(int px, int py, int clickCount) {
+    const InputScope scope(*this, {ManagerInput::Kind::MouseUp, px, py, clickCount});
     if (downWidget != nullptr) {
         Widget* w = downWidget;
         downWidget = nullptr;
@@ -277,6 +291,7 @@ void WidgetManager::MouseUp(int px, int py, int clickCount) {
 }
 
 void WidgetManager::MouseExit() {
+    const InputScope scope(*this, {ManagerInput::Kind::MouseExit});
     mouseIn = false;
     if (overWidget != nullptr) {
         ReleaseOver();
@@ -290,6 +305,7 @@ void WidgetManager::RefreshMouseOver() {
 }
 
 void WidgetManager::KeyDown(int key) {
+    const InputScope scope(*this, {ManagerInput::Kind::KeyDown, 0, 0, key});
     if (key >= 0 && key < KEY_COUNT) {
         keyDown[size_t(key)] = true;
     }
@@ -299,6 +315,7 @@ void WidgetManager::KeyDown(int key) {
 }
 
 void WidgetManager::KeyUp(int key) {
+    const InputScope scope(*this, {ManagerInput::Kind::KeyUp, 0, 0, key});
     if (key >= 0 && key < KEY_COUNT) {
         keyDown[size_t(key)] = false;
     }
@@ -311,6 +328,7 @@ void WidgetManager::KeyUp(int key) {
 }
 
 void WidgetManager::KeyChar(char c) {
+    const InputScope scope(*this, {ManagerInput::Kind::Char, 0, 0, int(static_cast<unsigned char>(c))});
     if (c == '\t' && IsKeyDown(VK_CONTROL)) {
         return;
     }

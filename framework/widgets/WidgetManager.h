@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -12,6 +13,16 @@ namespace Kivo {
 
 class Image;
 class Widget;
+
+// One input the widget manager was given from outside, as it was given: frame pixels for the mouse,
+// the virtual key or character for the keyboard. Released: a modal widget cut off what lay below it.
+struct ManagerInput {
+    enum class Kind { MouseMove, MouseDrag, MouseDown, MouseUp, MouseExit, KeyDown, KeyUp, Char, Released };
+    Kind kind = Kind::MouseMove;
+    int x = 0;
+    int y = 0;
+    int value = 0; // MouseDown/MouseUp: the click count (negative for the right button); keys: the code
+};
 
 // Keeps the screen's widgets in one flat list (first = bottom, last = top), dispatches the
 // application's input to them, keeps focus, hover, press and the modal barrier, runs the update
@@ -74,6 +85,10 @@ public:
     static constexpr int VK_SHIFT = 16;
     static constexpr int VK_CONTROL = 17;
 
+    // Sees every input before it is dispatched (only the outermost call: a press's own move is
+    // part of the press) and every modal widget's release of what lies below; a game records its
+    // input here.
+    std::function<void(const ManagerInput&)> inputObserver;
     int32_t updateTick = 0;
     WidgetHost* host; // the application the widgets run in; none ignores their requests
     Image* screenImage = nullptr;
@@ -111,6 +126,19 @@ private:
     void PlaceCursor();
     void DrawWidget(Graphics& target, Widget* w);
     Image* GetOverlayCache();
+    // Around each input call: tells the observer about it unless it comes from within another one.
+    class InputScope {
+    public:
+        InputScope(WidgetManager& manager, const ManagerInput& input);
+        ~InputScope() { --manager.inputDepth; }
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        WidgetManager& manager;
+    };
+
+    int inputDepth = 0; // input calls in progress
 };
 
 } // namespace Kivo

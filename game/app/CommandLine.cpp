@@ -35,22 +35,29 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 return Refused("--windowed and --fullscreen cannot be given together");
             }
             line.windowed = windowed;
-        } else if (arg == "--data" || arg == "--crash-report") {
+        } else if (arg == "--data" || arg == "--crash-report" || arg == "--replay") {
             const std::optional<std::string_view> given = value();
             if (!given || given->empty()) {
                 return Refused("option " + std::string(arg) + " needs a value");
             }
-            (arg == "--data" ? line.dataFolder : line.crashReport) = std::string(*given);
+            (arg == "--data"     ? line.dataFolder
+             : arg == "--replay" ? line.replay
+                                 : line.crashReport) = std::string(*given);
             if (arg == "--crash-report") {
                 line.action = CommandLine::Action::CrashReport;
             }
         } else if (arg == "--self-test") {
             line.selfTest = true;
+        } else if (arg == "--headless") {
+            line.headless = true;
         } else if (arg.starts_with("-")) {
             return Refused("unknown option " + std::string(arg));
         } else {
             return Refused("unexpected argument " + std::string(arg));
         }
+    }
+    if (line.headless && line.replay.empty()) {
+        return Refused("--headless needs --replay FILE");
     }
     return line;
 }
@@ -64,6 +71,10 @@ std::string CommandLineUsage() {
            "  --data DIR           read the game data from DIR (as MOLTRIX_DATA)\n"
            "  --crash-report FILE  show a crash report in a window\n"
            "  --self-test          load the game without showing it, exit 0 when it loaded\n"
+           "  --replay FILE        play back a replay (keys: P pause, F faster, Q leave)\n"
+           "  --headless           with --replay: no window and no sound, as fast as it goes;\n"
+           "                       exit 0 when the game came out as recorded, 1 when it did not,\n"
+           "                       2 when the file is refused, 3 when the game crashed\n"
            "  -h, --help           show this help and exit\n"
            "  --version            show the version and exit\n"
            "\n"

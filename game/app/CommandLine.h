@@ -13,6 +13,8 @@ struct CommandLine {
     std::string dataFolder;       // --data DIR; empty keeps the usual search
     std::string crashReport;      // --crash-report FILE
     bool selfTest = false;        // load everything without showing a game, then exit
+    std::string replay;           // --replay FILE: play the replay back instead of a game
+    bool headless = false;        // --headless (with --replay): no window, as fast as it goes
     std::string error;            // why the command line was refused (Action::Error)
 };
 
@@ -25,3 +27,7 @@ struct CommandLine {
 
 // The exit code of a refused command line, as the usual tools give it.
 inline constexpr int COMMAND_LINE_ERROR_EXIT = 2;
+// The exit codes of --replay: the game came out as recorded, it did not, the file was refused.
+inline constexpr int REPLAY_MATCHED_EXIT = 0;
+inline constexpr int REPLAY_MISMATCH_EXIT = 1;
+inline constexpr int REPLAY_REFUSED_EXIT = 2;

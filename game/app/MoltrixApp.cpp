@@ -9,6 +9,7 @@
 #include "framework/graphics/ImageFile.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameSound.h"
+#include "game/app/ReplayOverlay.h"
 #include "game/app/Screenshot.h"
 #include "game/board/Board.h"
 #include "game/board/BoardLayout.h"
@@ -16,6 +17,8 @@
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
 #include "game/hints/HintDialog.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayStore.h"
 #include "game/screens/ConfirmNewGameDialog.h"
 #include "game/screens/ConfirmQuitDialog.h"
 #include "game/screens/HighScoreScreen.h"
@@ -33,6 +36,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -44,6 +48,13 @@ uint32_t TickCount() {
 }
 
 constexpr int SCREENSHOT_KEY = Kivo::VirtualKey::F1 + 11; // F12
+// A replay's own keys, which the game itself leaves alone.
+constexpr int REPLAY_PAUSE_KEY = 'P';
+constexpr int REPLAY_FASTER_KEY = 'F';
+constexpr int REPLAY_QUIT_KEY = 'Q';
+constexpr int REPLAY_SPEED_MAX = 4;
+
+constexpr const char* SAVED_RECORDING_NAME = "saved.mrp";
 
 constexpr const char* SETTING_WEB_SITE = "WebSite";
 constexpr const char* DEFAULT_WEB_ADDRESS = "https://www.nuvaro.example/games";
@@ -157,6 +168,7 @@ void MoltrixApp::Init() {
         return;
     }
     imagePool->SetDevice(display.get());
+    widgetManager->inputObserver = [this](const Kivo::ManagerInput& input) { OnManagerInput(input); };
     for (int song : {0, 1}) {
         if (music != nullptr && !music->LoadMusic(song, "music\\moltrix.it")) {
             // The game plays on without music.
@@ -232,10 +244,24 @@ std::unique_ptr<GameSound> MoltrixApp::LoadSound(const std::string& name) {
 }
 
 bool MoltrixApp::HandleProgramKey(int key) {
-    if (key != SCREENSHOT_KEY) {
+    if (key == SCREENSHOT_KEY) {
+        TakeScreenshot();
+        return true;
+    }
+    if (playback == nullptr) {
         return false;
     }
-    TakeScreenshot();
+    if (key == REPLAY_PAUSE_KEY) {
+        playback->paused = !playback->paused;
+    } else if (key == REPLAY_FASTER_KEY) {
+        playback->speed = playback->speed >= REPLAY_SPEED_MAX ? 1 : playback->speed * 2;
+    } else if (key == REPLAY_QUIT_KEY) {
+        EndReplay();
+        return true;
+    }
+    if (replayOverlay != nullptr) {
+        replayOverlay->MarkDirty();
+    }
     return true;
 }
 
@@ -256,6 +282,7 @@ void MoltrixApp::TakeScreenshot() {
 }
 
 void MoltrixApp::Shutdown() {
+    KeepRecording(false);
     WriteHighScores();
     KivoApp::Shutdown();
 }
@@ -321,12 +348,49 @@ void MoltrixApp::Step() {
 
 void MoltrixApp::StartNewGame() {
     if (board == nullptr) {
-        board = std::make_unique<BoardWidget>(*this);
-        board->SetBounds(0, 0, width, height);
-        widgetManager->AddWidget(board.get());
-        board->NewGame();
+        const uint32_t seed = NewSeed();
+        MakeBoard(seed, 1, {});
+        replayRecorder.Begin({.gameType = gameType, .expert = expertMode != 0, .level = 1, .seed = seed},
+                             productVersion);
+        replayTickBase = 0;
+        gameSaved = false;
+        AttachBoard();
     }
     newGameRequested = false;
+}
+
+uint32_t MoltrixApp::NewSeed() {
+    return std::random_device{}();
+}
+
+void MoltrixApp::MakeBoard(uint32_t seed, int level, std::span<const uint8_t> savedGame) {
+    // Everything the board and its screen draw from the random source follows from here.
+    random.Seed(seed);
+    board = std::make_unique<BoardWidget>(*this);
+    board->SetBounds(0, 0, width, height);
+    board->Rules().NewGame(level);
+    if (!savedGame.empty()) {
+        LoadSavedGame(savedGame);
+    }
+}
+
+// Attached only once the game is set up: adding the board hands it the mouse at once (a move to
+// where the pointer is), which the recording must see after the start, as playback gives it.
+void MoltrixApp::AttachBoard() {
+    widgetManager->AddWidget(board.get());
+    widgetManager->SetFocus(&board->FieldWidget());
+    RecordBoardState();
+}
+
+void MoltrixApp::RemoveBoard() {
+    if (board == nullptr) {
+        return;
+    }
+    // A combo's geiger loops would tick on over the menu.
+    SetLoopVolume(Sound::Geiger1, 0.0f);
+    SetLoopVolume(Sound::Geiger2, 0.0f);
+    widgetManager->RemoveWidget(board.get());
+    DeleteWidgetLater(board.release());
 }
 
 std::filesystem::path MoltrixApp::SavedGamePath() {
@@ -348,13 +412,50 @@ bool MoltrixApp::ContinueSavedGame() {
     }
     // The new game starts with the saved game's type, so its music is the right one.
     gameType = *type;
-    StartNewGame();
     if (board == nullptr) {
-        return false;
+        const uint32_t seed = NewSeed();
+        MakeBoard(seed, 1, *bytes);
+        const ResumeState resumed{
+            .seed = seed, .gameType = gameType, .expert = expertMode != 0, .savedGame = *bytes};
+        if (std::optional<Replay> earlier = SavedRecordingOf(*bytes)) {
+            // The recording goes on from where the game was saved; its last snapshot becomes the one
+            // this game really resumed from.
+            ReplaySnapshot& from = earlier->snapshots.back();
+            from.bytes = EncodeResumeState(resumed);
+            replayTickBase = from.tick;
+            replayRecorder.Resume(std::move(*earlier));
+        } else {
+            // Without the recording that belongs to it, a recording of its own from here.
+            const int32_t level = std::clamp(board->Rules().progress.level, 1, REPLAY_DESIGNED_LEVELS);
+            replayRecorder.Begin(
+                {.gameType = gameType, .expert = expertMode != 0, .level = level, .seed = seed},
+                productVersion);
+            replayRecorder.AddSnapshot({.tick = 0, .bytes = EncodeResumeState(resumed)});
+            replayTickBase = 0;
+        }
+        gameSaved = false;
+        AttachBoard();
     }
-    LoadSavedGame(*bytes);
     newGameRequested = false;
     return true;
+}
+
+std::filesystem::path MoltrixApp::SavedRecordingPath() {
+    return ReplayStore(Kivo::UserFolder()).LastPath().parent_path() / SAVED_RECORDING_NAME;
+}
+
+std::optional<Replay> MoltrixApp::SavedRecordingOf(std::span<const uint8_t> savedGame) {
+    ReplayReadResult read = ReadReplayFile(SavedRecordingPath());
+    if (!read.replay || read.replay->snapshots.empty()) {
+        return std::nullopt;
+    }
+    const ReplaySnapshot& last = read.replay->snapshots.back();
+    const std::optional<ResumeState> state = DecodeResumeState(last.bytes);
+    if (!state || last.tick != read.replay->outcome.ticks ||
+        !std::equal(state->savedGame.begin(), state->savedGame.end(), savedGame.begin(), savedGame.end())) {
+        return std::nullopt;
+    }
+    return std::move(read.replay);
 }
 
 void MoltrixApp::LoadSavedGame(std::span<const uint8_t> bytes) {
@@ -379,7 +480,12 @@ Kivo::FileResult MoltrixApp::SaveGame() {
     if (rules == nullptr) {
         return {.ok = false, .error = "there is no game in progress."};
     }
-    return Kivo::WriteFileAtomically(SavedGamePath(), SavedGameBytes(*rules, gameType));
+    const std::vector<uint8_t> bytes = SavedGameBytes(*rules, gameType);
+    const Kivo::FileResult written = Kivo::WriteFileAtomically(SavedGamePath(), bytes);
+    if (written) {
+        KeepSavedRecording(bytes);
+    }
+    return written;
 }
 
 void MoltrixApp::ShowSaveFailed(const std::string& reason) {
@@ -407,6 +513,10 @@ void MoltrixApp::ShowMainMenu(bool gameOver) {
 }
 
 void MoltrixApp::OnGameEnded() {
+    if (playback != nullptr) {
+        return;
+    }
+    KeepRecording(true);
     ShowMainMenu(!newGameRequested);
 }
 
@@ -416,6 +526,7 @@ void MoltrixApp::RequestEndGame() {
         return;
     }
     rules->RequestEndGame();
+    RecordAction(ReplayAction::EndGame);
     newGameRequested = true;
 }
 
@@ -428,6 +539,9 @@ Kivo::Widget* MoltrixApp::OpenDialog(std::unique_ptr<Kivo::Widget> dialog) {
 }
 
 void MoltrixApp::ShowConfirmQuit() {
+    if (playback != nullptr) {
+        return;
+    }
     confirmQuit = OpenDialog(CreateConfirmQuitDialog());
 }
 
@@ -436,6 +550,9 @@ void MoltrixApp::ShowConfirmNewGame() {
 }
 
 void MoltrixApp::ShowOptions() {
+    if (playback != nullptr) {
+        return;
+    }
     options = OpenDialog(CreateOptionsDialog());
 }
 
@@ -457,11 +574,12 @@ void MoltrixApp::RemoveTitleAndBoard() {
         DeleteWidgetLater(titleScreen.release());
     }
     if (board != nullptr) {
-        // A combo's geiger loops would tick on over the menu.
-        SetLoopVolume(Sound::Geiger1, 0.0f);
-        SetLoopVolume(Sound::Geiger2, 0.0f);
-        widgetManager->RemoveWidget(board.get());
-        DeleteWidgetLater(board.release());
+        // A saved game's recording was kept with it; any other game that goes is over.
+        if (gameSaved) {
+            replayRecorder.Stop();
+        }
+        KeepRecording(false);
+        RemoveBoard();
     }
 }
 
@@ -473,6 +591,10 @@ void MoltrixApp::RemoveMainMenu() {
 }
 
 void MoltrixApp::OnLevelComplete() {
+    // A replay begins the next level where the recording did.
+    if (playback != nullptr) {
+        return;
+    }
     levelComplete = OpenDialog(CreateLevelCompleteDialog());
     if (levelComplete == nullptr && board != nullptr) {
         board->NextLevel();
@@ -480,7 +602,7 @@ void MoltrixApp::OnLevelComplete() {
 }
 
 void MoltrixApp::ShowHint(int hintId) {
-    if (board != nullptr && widgetManager != nullptr) {
+    if (board != nullptr && widgetManager != nullptr && playback == nullptr) {
         HintDialog::Open(*this, board->Rules().Field(), hintId);
     }
 }
@@ -533,14 +655,30 @@ void MoltrixApp::StopMusic(MusicPiece piece) {
     }
 }
 
+// A replay's pause count is the recording's.
 void MoltrixApp::DialogOpened() {
-    ++pausingDialogCount;
+    if (playback == nullptr) {
+        ++pausingDialogCount;
+        Record({.tick = ReplayTick(), .kind = ReplayEventKind::PauseCount, .value = pausingDialogCount});
+    }
 }
 
 void MoltrixApp::DialogClosed() {
-    if (pausingDialogCount > 0) {
+    if (playback == nullptr && pausingDialogCount > 0) {
         --pausingDialogCount;
+        Record({.tick = ReplayTick(), .kind = ReplayEventKind::PauseCount, .value = pausingDialogCount});
     }
+}
+
+bool MoltrixApp::IsActive() const {
+    return playback != nullptr ? playback->active : active && !minimized;
+}
+
+bool MoltrixApp::HintSeen(int hint) const {
+    if (playback != nullptr) {
+        return playback->bonusHintSeen;
+    }
+    return hint >= 0 && hint < GAME_HINT_COUNT && gameHints[size_t(hint)] != 0;
 }
 
 // The screens of the game's later parts: each is made in exactly one of these places.

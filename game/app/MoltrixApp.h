@@ -5,8 +5,10 @@
 #include "game/app/AtomImages.h"
 #include "game/app/GameResources.h"
 #include "game/app/ImagePool.h"
+#include "game/app/ReplayPlayback.h"
 #include "game/board/BoardHooks.h"
 #include "game/board/RandomSource.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/screens/HighScoreTable.h"
 
 #include <array>
@@ -21,11 +23,13 @@
 namespace Kivo {
 class ImageFont;
 class Widget;
+struct ManagerInput;
 } // namespace Kivo
 
 class Board;
 class BoardWidget;
 class GameSound;
+class ReplayOverlay;
 class TitleScreen;
 
 inline constexpr int GAME_HINT_COUNT = 255;
@@ -49,7 +53,12 @@ public:
     // Every image, font and sound of the game, on the loading thread. A file that cannot be loaded
     // is reported, the rest of the load is skipped and the program shuts down in order.
     void LoadResources() override;
-    // F12 saves the current frame as a screenshot (see TakeScreenshot); other keys go to the widgets.
+    // A replay being played gets its board ticks (none while it is paused or over), the rest as usual.
+    void UpdateApp() override;
+    // While a replay plays, only its own keys are the player's (see HandleProgramKey).
+    [[nodiscard]] bool InputBlocked() const override { return playback != nullptr; }
+    // F12 saves the current frame as a screenshot (see TakeScreenshot); while a replay plays, P
+    // pauses it, F makes it faster (2x, 4x, back to 1x) and Q leaves it. Other keys go to the widgets.
     bool HandleProgramKey(int key) override;
     // Writes the frame last shown to "screenshots/moltrix-YYYYMMDD-HHMMSS.png" (UTC) in the user
     // folder and says where on stderr, or why it could not.
@@ -117,10 +126,9 @@ public:
     [[nodiscard]] int GameType() const override { return gameType; }
     [[nodiscard]] bool ExpertMode() const override { return expertMode != 0; }
     [[nodiscard]] int PausingDialogCount() const override { return pausingDialogCount; }
-    [[nodiscard]] bool IsActive() const override { return active && !minimized; }
-    [[nodiscard]] bool HintSeen(int hint) const override {
-        return hint >= 0 && hint < GAME_HINT_COUNT && gameHints[size_t(hint)] != 0;
-    }
+    // A replay being played back gives the recording's window state and tip flag instead.
+    [[nodiscard]] bool IsActive() const override;
+    [[nodiscard]] bool HintSeen(int hint) const override;
     using KivoApp::PlaySound;
     // Plays a loaded sound of the game; nothing while sound is off or before it is loaded.
     void PlaySound(Sound sound) override;
@@ -133,6 +141,29 @@ public:
     void PlayMusic(MusicPiece piece) override;
     // Stops the song a piece plays on.
     void StopMusic(MusicPiece piece);
+
+    // Replays. Every game records what reaches its board from its start (or from where a saved game
+    // was continued); the recording is kept when the game ends (see ReplayStore), beside a saved game
+    // as "replays/saved.mrp", and in a crash report.
+    [[nodiscard]] ReplayRecorder& Recorder() { return replayRecorder; }
+    [[nodiscard]] static std::filesystem::path SavedRecordingPath();
+    // The board tick that what reaches the board now is recorded at.
+    [[nodiscard]] uint32_t ReplayTick() const;
+    // The board is about to tick: the window's state and the lasting tip flag the rules read are
+    // recorded when they changed.
+    virtual void BoardTickBegins();
+    // Records an application step that changes the game; nothing while no game records.
+    void RecordAction(ReplayAction action);
+    // Plays a replay file back on a board of its own, over whatever is on screen (a game in progress
+    // waits and goes on afterwards); false with `error` in words for the player when the file is
+    // refused or nothing is loaded yet.
+    [[nodiscard]] bool WatchReplay(const std::filesystem::path& file, std::string& error);
+    // Plays a replay back; with `quitAtEnd` the program ends when the player leaves it.
+    void StartReplay(Replay replay, bool quitAtEnd);
+    // Leaves the replay: the game that waited comes back, or the program ends.
+    void EndReplay();
+    // The replay being played back; none while the player plays.
+    [[nodiscard]] const ReplayPlayback* Playback() const { return playback.get(); }
 
     // The loader's status line: one of the fixed phase texts, or "" before and after loading.
     [[nodiscard]] const char* LoadingStatus() const { return loadingStatus.load(); }
@@ -163,6 +194,7 @@ public:
     Kivo::Widget* levelComplete = nullptr;
 
     std::unique_ptr<ImagePool> imagePool;
+    ReplayRecorder replayRecorder; // the game in progress
 
     // Start-up resources.
     std::unique_ptr<Kivo::ImageFont> mainFont;
@@ -189,10 +221,55 @@ protected:
     std::unique_ptr<Kivo::ImageFont> LoadFont(const std::string& name);
     // A sound of the game; one that cannot be loaded is reported and ends the program in order.
     std::unique_ptr<GameSound> LoadSound(const std::string& name);
+    // The seed of a new game's random source (or of a continued one's): a different one every time.
+    [[nodiscard]] virtual uint32_t NewSeed();
     // True once anything could not be loaded.
     [[nodiscard]] bool LoadingFailed() const { return imagePool->loadFailed || shutdownRequested; }
 
 private:
+    // A game that waits while a replay plays on the screen.
+    struct SuspendedGame {
+        std::unique_ptr<BoardWidget> board;
+        RandomSource random{0};
+        int32_t gameType = 0;
+        int32_t expertMode = 0;
+        int32_t pausingDialogCount = 0;
+        uint32_t replayTickBase = 0;
+        Kivo::Widget* modal = nullptr;
+        Kivo::Widget* focus = nullptr;
+    };
+
+    // A board for a game whose random source takes `seed`, with the saved game's bytes (already
+    // checked) loaded when there are any; it takes input from AttachBoard on.
+    void MakeBoard(uint32_t seed, int level, std::span<const uint8_t> savedGame);
+    void AttachBoard();
+    // The board goes, deleted after this frame.
+    void RemoveBoard();
+    // Recording.
+    void OnManagerInput(const Kivo::ManagerInput& input);
+    void Record(const ReplayEvent& event);
+    [[nodiscard]] bool RecordsInput() const;
+    // The board and its pieces are the topmost widgets that take the mouse, under no modal one.
+    [[nodiscard]] bool BoardHasMouse() const;
+    [[nodiscard]] bool BoardHasKeys() const;
+    // The pause count, window state and tip flag as they are when a board begins to take input.
+    void RecordBoardState();
+    // The game in progress has ended (`ended`: by its own end sequence): its recording is kept.
+    void KeepRecording(bool ended);
+    [[nodiscard]] ReplayOutcome OutcomeNow(bool ended) const;
+    // Writes the recording so far beside the saved game, ending in a snapshot that names it.
+    void KeepSavedRecording(std::span<const uint8_t> savedGame);
+    // The saved game's recording, when "replays/saved.mrp" ends with exactly these saved bytes.
+    [[nodiscard]] static std::optional<Replay> SavedRecordingOf(std::span<const uint8_t> savedGame);
+    // Playback.
+    void PlayReplayTick();
+    void ApplyReplayEvent(const ReplayEvent& event);
+    void ApplyReplayAction(ReplayAction action);
+    // Rebuilds the board from a continued game's snapshot; false when the snapshot is unusable.
+    [[nodiscard]] bool ResumeFromSnapshot(const ReplaySnapshot& snapshot);
+    void SuspendGame();
+    void RestoreGame();
+
     void BuildTrigonometryTable();
     // The dialogs still on screen go with the application, without acting on a choice made in them.
     void CloseOpenDialogs();
@@ -228,6 +305,15 @@ private:
     void LoadBonusAndScreens();
     void LoadLevelNumbers();
     void LoadSounds();
+
+    std::unique_ptr<ReplayPlayback> playback;     // while a replay plays
+    std::unique_ptr<ReplayOverlay> replayOverlay; // its state on the screen
+    std::unique_ptr<SuspendedGame> suspendedGame; // the game that waits for it
+    bool quitAfterReplay = false;
+    uint32_t replayTickBase = 0; // the recording's tick at which the board was made
+    bool recordedActive = true;  // what the recording says of the window
+    bool recordedBonusHint = false;
+    bool gameSaved = false; // the game in progress was written as the saved game
 
     std::atomic<const char*> loadingStatus = "";
     std::unique_ptr<HighScoreFile> highScoreFile;      // none until the scores are read

@@ -48,19 +48,29 @@ bool BoardWidget::Paused() const {
     return board.Paused();
 }
 
+void BoardWidget::NextLevel() {
+    app.RecordAction(ReplayAction::NextLevel);
+    board.NextLevel();
+}
+
+std::vector<Kivo::Widget*> BoardWidget::Pieces() const {
+    return {fieldWidget.get(), menuButton.get(), optionsButton.get(), bombButton.get()};
+}
+
+bool BoardWidget::Owns(const Kivo::Widget* widget) const {
+    const std::vector<Kivo::Widget*> pieces = Pieces();
+    return std::find(pieces.begin(), pieces.end(), widget) != pieces.end();
+}
+
 void BoardWidget::OnAttach(Kivo::WidgetManager* newManager) {
     Widget::OnAttach(newManager);
-    for (Kivo::Widget* child :
-         {static_cast<Kivo::Widget*>(fieldWidget.get()), static_cast<Kivo::Widget*>(menuButton.get()),
-          static_cast<Kivo::Widget*>(optionsButton.get()), static_cast<Kivo::Widget*>(bombButton.get())}) {
+    for (Kivo::Widget* child : Pieces()) {
         newManager->AddWidget(child);
     }
 }
 
 void BoardWidget::OnDetach(Kivo::WidgetManager* oldManager) {
-    for (Kivo::Widget* child :
-         {static_cast<Kivo::Widget*>(fieldWidget.get()), static_cast<Kivo::Widget*>(menuButton.get()),
-          static_cast<Kivo::Widget*>(optionsButton.get()), static_cast<Kivo::Widget*>(bombButton.get())}) {
+    for (Kivo::Widget* child : Pieces()) {
         oldManager->RemoveWidget(child);
     }
     Widget::OnDetach(oldManager);
@@ -69,6 +79,8 @@ void BoardWidget::OnDetach(Kivo::WidgetManager* oldManager) {
 // Update.
 
 void BoardWidget::Update() {
+    app.BoardTickBegins();
+    ++ticks;
     Widget::Update();
     RemoveOpenedMenu();
     // A paused game shows the same frame: it is drawn once more when the pause begins (a real-time

@@ -11,6 +11,7 @@
 #include "game/board/RandomSource.h"
 #include "game/board/VortexSwirl.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,11 @@ public:
     // A new game (or one about to be loaded); the play field takes the keyboard focus.
     void NewGame();
     // The level-complete screen closed with its continue choice.
-    void NextLevel() { board.NextLevel(); }
+    void NextLevel();
+    // Whether the widget is one of the board's pieces (the play field's input and the buttons).
+    [[nodiscard]] bool Owns(const Kivo::Widget* widget) const;
+    // The pieces, in the order they lie above the board.
+    [[nodiscard]] std::vector<Kivo::Widget*> Pieces() const;
 
     [[nodiscard]] Board& Rules() { return board; }
     [[nodiscard]] const Board& Rules() const { return board; }
@@ -76,6 +81,7 @@ public:
     int atomTooltipAlpha = 0;              // the hovered atom's tooltip, rising by 3 to 255
     int etherTicks = 0;                    // ticks of ether; every third one lets particles drift in
     int iceCycleTimer = 0;                 // ticks until the ice colour moves to the next swirl
+    uint32_t ticks = 0;                    // calls of Update, paused or not: the ticks a replay counts
 
     // The board's screen pieces: the buttons and the play field's input.
     std::unique_ptr<PlayFieldWidget> fieldWidget;

@@ -18,6 +18,9 @@ public:
     // power of two and then reduced modulo n, so low values are favoured when n is not a power of two.
     [[nodiscard]] int Range(int n, bool isSigned = false);
 
+    // Equal sources give the same sequence from here on.
+    [[nodiscard]] bool operator==(const RandomSource&) const = default;
+
 private:
     static constexpr int WORDS = 55;
     uint32_t word[WORDS];

@@ -78,7 +78,7 @@ class Bot {
 public:
     explicit Bot(uint32_t seed) : dice(seed) {}
 
-    void Act(Board& board) {
+    void Act(Board& board, BotHands& hands) {
         PlayField& field = board.Field();
         if (field.gameOver || board.progress.complete || !field.gridLit || cooldown-- > 0) {
             return;
@@ -90,9 +90,9 @@ public:
             }
         }
         if (board.BombReady() && dice.Below(4) == 0) {
-            board.FireBomb();
+            hands.FireBomb(board);
         }
-        if (UsePower(field)) {
+        if (UsePower(field, hands)) {
             return;
         }
         // Now and then the bot works on the bonus pattern rather than on squares.
@@ -105,7 +105,7 @@ public:
             // Looking before pressing: only a reachable destination is worth the mouse.
             if (field.pathFinder.FindRoute(move.fromX, move.fromY, move.toX, move.toY, false,
                                            PathFinder::MAX_TURNS) &&
-                TryMove(field, move)) {
+                TryMove(field, move, hands)) {
                 cooldown = realTime ? 20 + dice.Below(30) : 0;
                 idleTicks = 0;
                 return;
@@ -169,19 +169,19 @@ private:
     }
 
     // Now and then a real bonus molecule on the grid is released with a double click.
-    bool UsePower(PlayField& field) {
+    bool UsePower(PlayField& field, BotHands& hands) {
         if (dice.Below(POWER_EVERY) != 0) {
             return false;
         }
         for (const Atom* atom : field.cells) {
             if (atom != nullptr && atom->IsBonus() && atom->IsReal()) {
                 const FieldPoint at = CellToPixel(atom->x, atom->y);
-                field.ClearSelection();
-                field.OnMouseDown(at.x, at.y, 1);
+                hands.ClearSelection(field);
+                hands.MouseDown(field, at, 1);
                 if (field.selection.atom != atom) {
                     return false;
                 }
-                field.OnMouseDown(at.x, at.y, 2);
+                hands.MouseDown(field, at, 2);
                 ++powersUsed;
                 return true;
             }
@@ -226,22 +226,22 @@ private:
         return candidates;
     }
 
-    static bool TryMove(PlayField& field, const Candidate& move) {
+    static bool TryMove(PlayField& field, const Candidate& move, BotHands& hands) {
         FieldPoint from = CellToPixel(move.fromX, move.fromY);
         FieldPoint to = CellToPixel(move.toX, move.toY);
-        field.ClearSelection();
-        field.OnMouseMove(from.x, from.y);
-        field.OnMouseDown(from.x, from.y, 1);
+        hands.ClearSelection(field);
+        hands.MouseMove(field, from);
+        hands.MouseDown(field, from, 1);
         if (field.selection.atom == nullptr) {
             return false;
         }
-        field.OnMouseMove(to.x, to.y);
+        hands.MouseMove(field, to);
         if (field.pathFinder.preview.empty()) {
-            field.OnMouseDown(from.x, from.y, -1);
+            hands.MouseDown(field, from, -1);
             return false;
         }
-        field.OnMouseDown(to.x, to.y, 1);
-        field.OnMouseUp(to.x, to.y);
+        hands.MouseDown(field, to, 1);
+        hands.MouseUp(field, to);
         return true;
     }
 
@@ -343,17 +343,43 @@ SimulatedPlayer::SimulatedPlayer(SimulatedPlayer&&) noexcept = default;
 SimulatedPlayer& SimulatedPlayer::operator=(SimulatedPlayer&&) noexcept = default;
 
 void SimulatedPlayer::Act(Board& board) {
-    player->bot.Act(board);
+    BotHands direct;
+    player->bot.Act(board, direct);
+}
+
+void SimulatedPlayer::Act(Board& board, BotHands& hands) {
+    player->bot.Act(board, hands);
+}
+
+void BotHands::MouseMove(PlayField& field, FieldPoint at) {
+    field.OnMouseMove(at.x, at.y);
+}
+
+void BotHands::MouseDown(PlayField& field, FieldPoint at, int clickCount) {
+    field.OnMouseDown(at.x, at.y, clickCount);
+}
+
+void BotHands::MouseUp(PlayField& field, FieldPoint at) {
+    field.OnMouseUp(at.x, at.y);
+}
+
+void BotHands::ClearSelection(PlayField& field) {
+    field.ClearSelection();
+}
+
+void BotHands::FireBomb(Board& board) {
+    board.FireBomb();
 }
 
 GameResult PlayGame(const GameSetup& setup) {
     SimHost host(setup.type, setup.expert, setup.seed);
     Board board(host);
     Bot bot(setup.seed);
+    BotHands hands;
     board.NewGame(setup.startLevel);
     GameResult result;
     for (result.ticks = 0; result.ticks < setup.maxTicks; ++result.ticks) {
-        bot.Act(board);
+        bot.Act(board, hands);
         if (std::string broken = CheckInvariants(board); !broken.empty()) {
             result.broken = "after the bot's input: " + broken;
             break;

@@ -30,6 +30,21 @@ struct GameResult {
 [[nodiscard]] GameResult PlayGame(const GameSetup& setup);
 
 class Board;
+class PlayField;
+
+// How the bot reaches the board: the play field's mouse in play-field pixels, dropping what it has
+// picked up, and the bomb. By default straight on the field; a drawn game can hand its input on
+// through the screen instead.
+class BotHands {
+public:
+    virtual ~BotHands() = default;
+    virtual void MouseMove(PlayField& field, FieldPoint at);
+    // A press with its click count (negative: the right button).
+    virtual void MouseDown(PlayField& field, FieldPoint at, int clickCount);
+    virtual void MouseUp(PlayField& field, FieldPoint at);
+    virtual void ClearSelection(PlayField& field);
+    virtual void FireBomb(Board& board);
+};
 
 // The simulator's bot for a board that someone else ticks (the drawn game): it plays only through
 // the play field's mouse operations, as in PlayGame.
@@ -41,6 +56,7 @@ public:
     SimulatedPlayer& operator=(SimulatedPlayer&&) noexcept;
     // One look at the board before its tick: maybe a bomb, a power or a move.
     void Act(Board& board);
+    void Act(Board& board, BotHands& hands);
 
 private:
     struct Player;

@@ -1,0 +1,378 @@
+// The application's side of replays: what reaches the board is recorded where the widget manager
+// is given it, and played back by giving the widget manager the same again, tick by tick.
+#include "framework/core/FileSystem.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/app/MoltrixApp.h"
+#include "game/app/ReplayOverlay.h"
+#include "game/board/BoardWidget.h"
+#include "game/board/Hints.h"
+#include "game/board/PlayFieldWidget.h"
+#include "game/board/SaveFile.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayStore.h"
+#include "game/screens/TitleScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// Recording.
+
+uint32_t MoltrixApp::ReplayTick() const {
+    return replayTickBase + (board != nullptr ? board->ticks : 0);
+}
+
+bool MoltrixApp::RecordsInput() const {
+    return playback == nullptr && board != nullptr && replayRecorder.Recording();
+}
+
+void MoltrixApp::Record(const ReplayEvent& event) {
+    if (RecordsInput()) {
+        replayRecorder.Add(event);
+    }
+}
+
+void MoltrixApp::RecordAction(ReplayAction action) {
+    Record({.tick = ReplayTick(), .kind = ReplayEventKind::Action, .value = int32_t(action)});
+}
+
+bool MoltrixApp::BoardHasMouse() const {
+    const Kivo::WidgetManager& wm = *widgetManager;
+    if (wm.modalWidget != nullptr) {
+        return false;
+    }
+    for (auto it = wm.widgets.rbegin(); it != wm.widgets.rend(); ++it) {
+        const Kivo::Widget* w = *it;
+        if (w == board.get()) {
+            return true;
+        }
+        if (w->isVisible && w->acceptsMouse && !board->Owns(w)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool MoltrixApp::BoardHasKeys() const {
+    return widgetManager->focusWidget == &board->FieldWidget();
+}
+
+void MoltrixApp::OnManagerInput(const Kivo::ManagerInput& input) {
+    if (!RecordsInput()) {
+        return;
+    }
+    using Kind = Kivo::ManagerInput::Kind;
+    const bool keyboard =
+        input.kind == Kind::KeyDown || input.kind == Kind::KeyUp || input.kind == Kind::Char;
+    const bool reaches = input.kind == Kind::Released || (keyboard ? BoardHasKeys() : BoardHasMouse());
+    if (!reaches) {
+        return;
+    }
+    for (const ReplayEvent& event : EventsOf(input, ReplayTick())) {
+        replayRecorder.Add(event);
+    }
+}
+
+void MoltrixApp::RecordBoardState() {
+    recordedActive = IsActive();
+    recordedBonusHint = HintSeen(HINT_BONUS_MOLECULE);
+    Record({.tick = ReplayTick(), .kind = ReplayEventKind::PauseCount, .value = pausingDialogCount});
+    RecordAction(recordedActive ? ReplayAction::Active : ReplayAction::Inactive);
+    RecordAction(recordedBonusHint ? ReplayAction::BonusHintSeen : ReplayAction::BonusHintUnseen);
+}
+
+void MoltrixApp::BoardTickBegins() {
+    if (!RecordsInput()) {
+        return;
+    }
+    if (const bool now = IsActive(); now != recordedActive) {
+        recordedActive = now;
+        RecordAction(now ? ReplayAction::Active : ReplayAction::Inactive);
+    }
+    if (const bool now = HintSeen(HINT_BONUS_MOLECULE); now != recordedBonusHint) {
+        recordedBonusHint = now;
+        RecordAction(now ? ReplayAction::BonusHintSeen : ReplayAction::BonusHintUnseen);
+    }
+}
+
+ReplayOutcome MoltrixApp::OutcomeNow(bool ended) const {
+    const BoardWidget* game = suspendedGame != nullptr ? suspendedGame->board.get() : board.get();
+    const uint32_t base = suspendedGame != nullptr ? suspendedGame->replayTickBase : replayTickBase;
+    if (game == nullptr) {
+        return {.ticks = base, .ended = ended};
+    }
+    return {.ticks = base + game->ticks,
+            .score = game->Rules().score,
+            .level = game->Rules().progress.level,
+            .ended = ended};
+}
+
+void MoltrixApp::KeepRecording(bool ended) {
+    if (!replayRecorder.Recording()) {
+        return;
+    }
+    replayRecorder.Finish(OutcomeNow(ended));
+    std::string error;
+    if (!ReplayStore(Kivo::UserFolder()).Keep(replayRecorder.Current(), error)) {
+        std::fprintf(stderr, "The replay of the game could not be kept: %s\n", error.c_str());
+    }
+}
+
+void MoltrixApp::KeepSavedRecording(std::span<const uint8_t> savedGame) {
+    if (!RecordsInput()) {
+        return;
+    }
+    Replay saved = replayRecorder.Current();
+    saved.outcome = OutcomeNow(false);
+    // Names the saved game it belongs to; the continued game puts its own start in its place.
+    const ResumeState state{
+        .gameType = gameType, .expert = expertMode != 0, .savedGame = {savedGame.begin(), savedGame.end()}};
+    saved.snapshots.push_back({.tick = saved.outcome.ticks, .bytes = EncodeResumeState(state)});
+    std::string error;
+    if (!WriteReplayFile(SavedRecordingPath(), saved, error)) {
+        // The saved game itself is written; continuing it records from there.
+        std::fprintf(stderr, "The saved game's replay could not be written: %s\n", error.c_str());
+    }
+    gameSaved = true;
+}
+
+// Playback.
+
+bool MoltrixApp::WatchReplay(const std::filesystem::path& file, std::string& error) {
+    if (!loaded) {
+        error = "the game has not finished loading.";
+        return false;
+    }
+    ReplayReadResult read = ReadReplayFile(file);
+    if (!read.replay) {
+        error = read.error;
+        return false;
+    }
+    StartReplay(std::move(*read.replay), false);
+    return true;
+}
+
+void MoltrixApp::StartReplay(Replay replay, bool quitAtEnd) {
+    if (playback != nullptr) {
+        return;
+    }
+    if (board != nullptr) {
+        SuspendGame();
+    }
+    if (titleScreen != nullptr) {
+        widgetManager->RemoveWidget(titleScreen.get());
+        DeleteWidgetLater(titleScreen.release());
+    }
+    quitAfterReplay = quitAtEnd;
+    playback = std::make_unique<ReplayPlayback>(std::move(replay));
+    replayOverlay = std::make_unique<ReplayOverlay>(*this);
+    widgetManager->AddWidget(replayOverlay.get());
+    // The recording's pointer starts outside the board, as it was under the menu.
+    widgetManager->MouseExit();
+    const ReplayStart& start = playback->Recording().start;
+    gameType = std::clamp(start.gameType, 0, 1);
+    expertMode = start.expert ? 1 : 0;
+    pausingDialogCount = 0;
+    replayTickBase = 0;
+    if (const ReplaySnapshot* first = playback->SnapshotDue(0)) {
+        if (!ResumeFromSnapshot(*first)) {
+            return;
+        }
+    } else {
+        MakeBoard(start.seed, start.level, {});
+        AttachBoard();
+    }
+    widgetManager->BringToFront(replayOverlay.get());
+}
+
+bool MoltrixApp::ResumeFromSnapshot(const ReplaySnapshot& snapshot) {
+    const std::optional<ResumeState> state = DecodeResumeState(snapshot.bytes);
+    std::string error = "the replay's saved game is not one this version writes";
+    const std::optional<int32_t> type = state ? CheckSavedGame(state->savedGame, error) : std::nullopt;
+    if (!type || *type != state->gameType) {
+        RemoveBoard();
+        playback->Refuse("REPLAY REFUSED: " + error);
+        return false;
+    }
+    RemoveBoard();
+    widgetManager->MouseExit();
+    gameType = state->gameType;
+    expertMode = state->expert ? 1 : 0;
+    pausingDialogCount = 0;
+    replayTickBase = snapshot.tick;
+    MakeBoard(state->seed, 1, state->savedGame);
+    AttachBoard();
+    if (replayOverlay != nullptr) {
+        widgetManager->BringToFront(replayOverlay.get());
+    }
+    return true;
+}
+
+void MoltrixApp::UpdateApp() {
+    if (playback == nullptr) {
+        KivoApp::UpdateApp();
+        return;
+    }
+    if (playback->paused || playback->Outcome() != ReplayPlayback::Result::Playing) {
+        return;
+    }
+    for (int i = 0;
+         i < playback->speed && playback != nullptr && playback->Outcome() == ReplayPlayback::Result::Playing;
+         ++i) {
+        PlayReplayTick();
+    }
+}
+
+// One board tick of the replay: a snapshot due now rebuilds the board, the events due now reach it,
+// then it ticks, unless the recording ends here.
+void MoltrixApp::PlayReplayTick() {
+    const uint32_t tick = ReplayTick();
+    if (const ReplaySnapshot* snapshot = playback->SnapshotDue(tick)) {
+        if (!ResumeFromSnapshot(*snapshot)) {
+            return;
+        }
+    }
+    for (const ReplayEvent& event : playback->EventsDue(tick)) {
+        ApplyReplayEvent(event);
+    }
+    if (playback->AtEnd(tick)) {
+        const Board& rules = board->Rules();
+        playback->Finish(rules.score, rules.progress.level);
+        if (replayOverlay != nullptr) {
+            replayOverlay->MarkDirty();
+        }
+        return;
+    }
+    KivoApp::UpdateApp();
+}
+
+void MoltrixApp::ApplyReplayEvent(const ReplayEvent& event) {
+    Kivo::WidgetManager& wm = *widgetManager;
+    const int button = event.value % 256;
+    const int clicks = std::max(1, event.value / 256);
+    switch (event.kind) {
+    case ReplayEventKind::MouseMove:
+        if (std::exchange(playback->dragNext, false)) {
+            wm.MouseDrag(event.x, event.y);
+        } else {
+            wm.MouseMove(event.x, event.y);
+        }
+        break;
+    case ReplayEventKind::MouseDown:
+        wm.MouseDown(event.x, event.y, button == 3 ? -clicks : clicks);
+        break;
+    case ReplayEventKind::MouseUp:
+        wm.MouseUp(event.x, event.y, button == 3 ? -1 : 1);
+        break;
+    case ReplayEventKind::KeyDown:
+    case ReplayEventKind::KeyUp:
+    case ReplayEventKind::Character:
+        // The keyboard came back to the board when the dialog that took it closed.
+        if (wm.focusWidget != &board->FieldWidget()) {
+            wm.SetFocus(&board->FieldWidget());
+        }
+        if (event.kind == ReplayEventKind::KeyDown) {
+            wm.KeyDown(event.value);
+        } else if (event.kind == ReplayEventKind::KeyUp) {
+            wm.KeyUp(event.value);
+        } else {
+            wm.KeyChar(char(event.value));
+        }
+        break;
+    case ReplayEventKind::PauseCount:
+        pausingDialogCount = event.value;
+        break;
+    case ReplayEventKind::Action:
+        ApplyReplayAction(ReplayAction(event.value));
+        break;
+    }
+}
+
+void MoltrixApp::ApplyReplayAction(ReplayAction action) {
+    Kivo::WidgetManager& wm = *widgetManager;
+    switch (action) {
+    case ReplayAction::NextLevel:
+        board->NextLevel();
+        break;
+    case ReplayAction::EndGame:
+        if (!board->Rules().Field().gameOver) {
+            board->Rules().RequestEndGame();
+        }
+        break;
+    case ReplayAction::MouseExit:
+        wm.MouseExit();
+        break;
+    case ReplayAction::Released: {
+        // What a dialog over the board did to it: the overlay on top stands in for the dialog.
+        Kivo::Widget* modal = wm.modalWidget;
+        wm.SetModalWidget(replayOverlay.get());
+        wm.SetModalWidget(modal);
+        break;
+    }
+    case ReplayAction::Inactive:
+    case ReplayAction::Active:
+        playback->active = action == ReplayAction::Active;
+        break;
+    case ReplayAction::BonusHintUnseen:
+    case ReplayAction::BonusHintSeen:
+        playback->bonusHintSeen = action == ReplayAction::BonusHintSeen;
+        break;
+    case ReplayAction::Drag:
+        playback->dragNext = true;
+        break;
+    }
+}
+
+void MoltrixApp::EndReplay() {
+    if (playback == nullptr) {
+        return;
+    }
+    RemoveBoard();
+    widgetManager->RemoveWidget(replayOverlay.get());
+    DeleteWidgetLater(replayOverlay.release());
+    playback.reset();
+    pausingDialogCount = 0;
+    if (suspendedGame != nullptr) {
+        RestoreGame();
+    }
+    if (quitAfterReplay) {
+        Shutdown();
+    }
+}
+
+void MoltrixApp::SuspendGame() {
+    auto waiting = std::make_unique<SuspendedGame>();
+    waiting->random = random;
+    waiting->gameType = gameType;
+    waiting->expertMode = expertMode;
+    waiting->pausingDialogCount = pausingDialogCount;
+    waiting->replayTickBase = replayTickBase;
+    waiting->modal = widgetManager->modalWidget;
+    waiting->focus = widgetManager->focusWidget;
+    SetLoopVolume(Sound::Geiger1, 0.0f);
+    SetLoopVolume(Sound::Geiger2, 0.0f);
+    widgetManager->RemoveWidget(board.get());
+    waiting->board = std::move(board);
+    suspendedGame = std::move(waiting);
+}
+
+// The game goes back below the screens that were over it, as it was.
+void MoltrixApp::RestoreGame() {
+    std::unique_ptr<SuspendedGame> waiting = std::move(suspendedGame);
+    random = waiting->random;
+    gameType = waiting->gameType;
+    expertMode = waiting->expertMode;
+    pausingDialogCount = waiting->pausingDialogCount;
+    replayTickBase = waiting->replayTickBase;
+    board = std::move(waiting->board);
+    Kivo::WidgetManager& wm = *widgetManager;
+    wm.AddWidget(board.get());
+    const std::vector<Kivo::Widget*> pieces = board->Pieces();
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        wm.SendToBack(*it);
+    }
+    wm.SendToBack(board.get());
+    // Set as it was, without releasing anything again: the board had nothing of the pointer.
+    wm.modalWidget = wm.HasWidget(waiting->modal) ? waiting->modal : nullptr;
+    wm.SetFocus(wm.HasWidget(waiting->focus) ? waiting->focus : nullptr);
+    wm.MarkAllDirty();
+}
