@@ -1,6 +1,7 @@
 #include "game/board/AtomPainter.h"
 
 #include "framework/fonts/ImageFont.h"
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/MoltrixApp.h"
 #include "game/board/Atom.h"
@@ -16,9 +17,27 @@ namespace {
 constexpr int RING_TILT[RING_STYLES] = {0, 60, 120, 90, 30};
 constexpr int RING_RADIUS_LONG = 21;
 constexpr int RING_RADIUS_SHORT = 7;
+// The resting glows of every kind and a few selected atoms' swelling; past it they all go and are
+// made again as they are drawn.
+constexpr size_t KEPT_GLOWS_MAX = 256;
 
 Kivo::Color Tint(const AtomColor& c, int alpha) {
     return {c.red, c.green, c.blue, std::clamp(alpha, 0, 255)};
+}
+
+// Onto an opaque display image a stretch is drawn by the rules of the blits, so the blit of a kept
+// glow gives the pixels of its stretch there, when the glow is not clipped: a clipped stretch
+// samples its source afresh. A memory image composites stretches in its own way.
+bool BlitsLikeStretch(const Kivo::Graphics& g, const Kivo::Rect& dest) {
+    const Kivo::Rect onTarget{dest.x + g.GetTranslateX(), dest.y + g.GetTranslateY(), dest.width,
+                              dest.height};
+    Kivo::MemoryImage* image = g.GetImage()->AsMemoryImage();
+    Kivo::DDImage* display = image != nullptr ? image->AsDDImage() : nullptr;
+    if (display == nullptr || g.GetClipRect().Intersection(onTarget) != onTarget) {
+        return false;
+    }
+    display->CommitBits();
+    return !display->HasAlpha() && !display->HasTransparency();
 }
 
 } // namespace
@@ -46,6 +65,10 @@ void DrawCentredTinted(Kivo::Graphics& g, const ImageRef* ref, Kivo::Point centr
         DrawTinted(g, ref, {centre.x - ref->width / 2, centre.y - ref->height / 2}, color, mode);
     }
 }
+
+AtomPainter::AtomPainter(MoltrixApp& app) : app(app) {}
+
+AtomPainter::~AtomPainter() = default;
 
 ImageRef* AtomPainter::Body(const Atom& atom, int shrinkFrame) const {
     if (atom.kind < 0 || atom.kind >= ATOM_KIND_SLOTS) {
@@ -116,8 +139,27 @@ void AtomPainter::DrawGlow(Kivo::Graphics& g, const Atom& atom, Kivo::Point cent
     glow.SetColorizeImages(true);
     glow.SetColor(Tint(atom.color, alpha * atom.alpha / 255));
     glow.SetDrawMode(Kivo::DRAWMODE_ADDITIVE);
-    app.atomImages.atomCelB[atom.kind]->DrawStretched(glow,
-                                                      {centre.x - size / 2, centre.y - size / 2, size, size});
+    const ImageRef& cel = *app.atomImages.atomCelB[atom.kind];
+    const Kivo::Rect dest{centre.x - size / 2, centre.y - size / 2, size, size};
+    if (keepGlows && BlitsLikeStretch(glow, dest)) {
+        glow.DrawImage(&KeptGlow(cel, size), dest.x, dest.y);
+    } else {
+        cel.DrawStretched(glow, dest);
+    }
+}
+
+Kivo::MemoryImage& AtomPainter::KeptGlow(const ImageRef& cel, int size) const {
+    if (glows.size() >= KEPT_GLOWS_MAX) {
+        glows.clear();
+    }
+    std::unique_ptr<Kivo::MemoryImage>& kept = glows[{&cel, size}];
+    if (kept == nullptr) {
+        kept = std::make_unique<Kivo::MemoryImage>();
+        kept->Create(size, size);
+        Kivo::Graphics onto(kept.get());
+        cel.DrawStretched(onto, {0, 0, size, size});
+    }
+    return *kept;
 }
 
 // Each ring is an ellipse tilted by its style; its electron runs round it with the ring's phase.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     void OnButtonClicked(int id) override;
     // A button pressed from the keyboard or a gamepad, as a click would; a disabled bomb does nothing.
     void PressButton(BoardButton id);
+    // Off, every layer is drawn whole and every glow stretched anew: the reference frames that the
+    // shortcuts' frames must equal pixel for pixel. On by default.
+    void UseDrawShortcuts(bool on) {
+        clipVortex = on;
+        painter.keepGlows = on;
+    }
 
     // Screen-only state.
     EffectList effects;                    // in screen pixels, drawn over the machine frame
@@ -104,8 +111,11 @@ private:
     [[nodiscard]] int IceCycleTimer() const override { return iceCycleTimer; }
     void RestoreIceCycleTimer(int ticks) override { iceCycleTimer = ticks; }
 
-    // The layers of Draw, back to front.
+    // The layers of Draw, back to front. The vortex is drawn only within the opening of the rim.
     void DrawVortex(Kivo::Graphics& g);
+    // The smallest rectangle of the board holding every pixel that the machine's rim, drawn over
+    // everything before it, does not cover with an opaque one; the whole board without the rim.
+    [[nodiscard]] Kivo::Rect RimOpening() const;
     void DrawField(Kivo::Graphics& g);
     void DrawMachine(Kivo::Graphics& g);
     void DrawBombPanel(Kivo::Graphics& g);
@@ -180,8 +190,10 @@ private:
     void BoardPress(FieldPoint at) override;
     void FieldTicked(PlayField& field) override;
 
-    bool pausedFrameDrawn = false; // the paused game's frame has been asked for
-    int pausedButtonLook = 0;      // ButtonLook when it was
+    bool clipVortex = true;               // the vortex only within the rim's opening
+    std::optional<Kivo::Rect> rimOpening; // found at the first frame: the rim never changes
+    bool pausedFrameDrawn = false;        // the paused game's frame has been asked for
+    int pausedButtonLook = 0;             // ButtonLook when it was
 
     MoltrixApp& app;
     AtomPainter painter;

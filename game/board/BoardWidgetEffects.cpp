@@ -1,8 +1,16 @@
 #include "game/board/BoardWidget.h"
 
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/Graphics.h"
+#include "game/app/MoltrixApp.h"
+#include "game/board/BoardLayout.h"
 #include "game/board/ElectricArc.h"
 #include "game/board/Explosions.h"
 #include "game/board/SpriteEffects.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 // The visible side of the rules' events: effects and the vortex.
 
@@ -11,7 +19,42 @@ void BoardWidget::UpdateVortex(bool iceActive) {
 }
 
 void BoardWidget::DrawVortex(Kivo::Graphics& g) {
-    vortex.Draw(g);
+    Kivo::Graphics shown(g);
+    if (clipVortex) {
+        if (!rimOpening) {
+            rimOpening = RimOpening();
+        }
+        shown.ClipRect(rimOpening->x, rimOpening->y, rimOpening->width, rimOpening->height);
+    }
+    vortex.Draw(shown);
+}
+
+// The rim's opaque pixels replace what is under them, tinted or not (its tint is opaque).
+Kivo::Rect BoardWidget::RimOpening() const {
+    const Kivo::Rect whole{0, 0, width, height};
+    const ImageRef* rim = app.images.atomicRim;
+    if (rim == nullptr || RIM_AT.x > 0 || RIM_AT.y > 0 || RIM_AT.x + rim->width < width ||
+        RIM_AT.y + rim->height < height) {
+        return whole;
+    }
+    int left = width, top = height, right = -1, bottom = -1;
+    std::vector<uint32_t> scratch;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row =
+            rim->image->ReadRow(rim->src.x - RIM_AT.x, rim->src.y - RIM_AT.y + y, width, scratch);
+        if (row == nullptr) {
+            return whole;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (row[x] >> 24 != 255) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    return right < 0 ? Kivo::Rect{} : Kivo::Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 void BoardWidget::DrawFieldParticles(Kivo::Graphics& g) {
