@@ -14,6 +14,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using ReplayTesting::EdgeReplay;
 using ReplayTesting::SmallReplay;
 
 // Offsets in SmallReplay's file (its program version is four characters long).
@@ -42,32 +43,10 @@ std::string Refusal(const Bytes& bytes) {
 }
 
 TEST(ReplayFileTest, ReplaysReadBackAsTheyWereAtTheEdgesOfEveryRange) {
-    Replay edges;
-    edges.programVersion = std::string(63, 'v') + "~";
-    edges.start = {1, true, REPLAY_DESIGNED_LEVELS, std::numeric_limits<uint32_t>::max()};
-    const uint32_t last = std::numeric_limits<uint32_t>::max();
-    edges.events = {
-        {0, ReplayEventKind::MouseMove, 0, 0, 0},
-        {0, ReplayEventKind::MouseMove, 639, 479, 0},
-        {7, ReplayEventKind::MouseDown, 0, 479, 1 + 256},
-        {7, ReplayEventKind::MouseDown, 639, 0, 3 + 3 * 256},
-        {8, ReplayEventKind::MouseUp, 5, 5, 1},
-        {8, ReplayEventKind::MouseUp, 5, 5, 3},
-        {9, ReplayEventKind::KeyDown, 0, 0, 0},
-        {9, ReplayEventKind::KeyUp, 0, 0, 255},
-        {9, ReplayEventKind::Character, 0, 0, 1},
-        {9, ReplayEventKind::Character, 0, 0, 255},
-        {10, ReplayEventKind::PauseCount, 0, 0, 0},
-        {10, ReplayEventKind::PauseCount, 0, 0, 1000},
-        {11, ReplayEventKind::Action, 0, 0, 0},
-        {last, ReplayEventKind::Action, 0, 0, 255},
-    };
-    edges.snapshots = {{0, {}}, {0, Bytes(REPLAY_SNAPSHOT_MAX_BYTES, 0xa5)}, {last, {0}}};
-    edges.outcome = {last, 1'000'000'000, 1'000'000, false};
 
     const ReplayTesting::TempFolder folder;
     const std::filesystem::path file = folder.path / "round-trip.mrp";
-    for (const Replay& replay : {Replay{}, SmallReplay(), edges}) {
+    for (const Replay& replay : {Replay{}, SmallReplay(), EdgeReplay()}) {
         const ReplayReadResult read = DecodeReplay(EncodeReplay(replay));
         ASSERT_TRUE(read.replay.has_value()) << read.error;
         EXPECT_EQ(*read.replay, replay);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace ReplayTesting {
 
@@ -36,6 +38,33 @@ inline Replay SmallReplay() {
     };
     replay.snapshots = {{2, {1, 2, 3}}};
     replay.outcome = {6, 1500, 4, true};
+    return replay;
+}
+
+// Every value at the edges of its range, a snapshot of the largest size and events at the last tick.
+inline Replay EdgeReplay() {
+    Replay replay;
+    replay.programVersion = std::string(63, 'v') + "~";
+    replay.start = {1, true, REPLAY_DESIGNED_LEVELS, std::numeric_limits<uint32_t>::max()};
+    const uint32_t last = std::numeric_limits<uint32_t>::max();
+    replay.events = {
+        {0, ReplayEventKind::MouseMove, 0, 0, 0},
+        {0, ReplayEventKind::MouseMove, 639, 479, 0},
+        {7, ReplayEventKind::MouseDown, 0, 479, 1 + 256},
+        {7, ReplayEventKind::MouseDown, 639, 0, 3 + 3 * 256},
+        {8, ReplayEventKind::MouseUp, 5, 5, 1},
+        {8, ReplayEventKind::MouseUp, 5, 5, 3},
+        {9, ReplayEventKind::KeyDown, 0, 0, 0},
+        {9, ReplayEventKind::KeyUp, 0, 0, 255},
+        {9, ReplayEventKind::Character, 0, 0, 1},
+        {9, ReplayEventKind::Character, 0, 0, 255},
+        {10, ReplayEventKind::PauseCount, 0, 0, 0},
+        {10, ReplayEventKind::PauseCount, 0, 0, 1000},
+        {11, ReplayEventKind::Action, 0, 0, 0},
+        {last, ReplayEventKind::Action, 0, 0, 255},
+    };
+    replay.snapshots = {{0, {}}, {0, std::vector<uint8_t>(REPLAY_SNAPSHOT_MAX_BYTES, 0xa5)}, {last, {0}}};
+    replay.outcome = {last, 1'000'000'000, 1'000'000, false};
     return replay;
 }
 
