@@ -376,3 +376,29 @@ void MoltrixApp::RestoreGame() {
     wm.SetFocus(wm.HasWidget(waiting->focus) ? waiting->focus : nullptr);
     wm.MarkAllDirty();
 }
+
+void MoltrixApp::PrepareForCrash() {
+    KivoApp::PrepareForCrash();
+    if (!replayRecorder.Recording()) {
+        return;
+    }
+    const Replay& recording = replayRecorder.Current();
+    ReplayOutcome outcome = OutcomeNow(false);
+    // The file must read back even if the board's count lags what was recorded.
+    if (!recording.events.empty()) {
+        outcome.ticks = std::max(outcome.ticks, recording.events.back().tick);
+    }
+    if (!recording.snapshots.empty()) {
+        outcome.ticks = std::max(outcome.ticks, recording.snapshots.back().tick);
+    }
+    crashReplayWritten = crashReplay.Write(recording, outcome);
+}
+
+void MoltrixApp::WriteCrashDetails(Kivo::CrashText& out) {
+    KivoApp::WriteCrashDetails(out);
+    if (crashReplayWritten) {
+        out.Add("Replay: ");
+        out.Add(crashReplay.Path());
+        out.EndLine();
+    }
+}

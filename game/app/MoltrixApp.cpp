@@ -167,6 +167,9 @@ void MoltrixApp::Init() {
     if (isShutDown) {
         return;
     }
+    if (!crashReplay.SetPath(Kivo::UserFolder() / CRASH_REPLAY_FILE_NAME)) {
+        std::fprintf(stderr, "A crash will leave no replay: the user folder's path is too long\n");
+    }
     imagePool->SetDevice(display.get());
     widgetManager->inputObserver = [this](const Kivo::ManagerInput& input) { OnManagerInput(input); };
     for (int song : {0, 1}) {

@@ -8,6 +8,7 @@
 #include "game/app/ReplayPlayback.h"
 #include "game/board/BoardHooks.h"
 #include "game/board/RandomSource.h"
+#include "game/replay/CrashReplay.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/screens/HighScoreTable.h"
 
@@ -146,6 +147,11 @@ public:
     // was continued); the recording is kept when the game ends (see ReplayStore), beside a saved game
     // as "replays/saved.mrp", and in a crash report.
     [[nodiscard]] ReplayRecorder& Recorder() { return replayRecorder; }
+    // The crash report's part, inside the fault handler: the recording of the game in progress is
+    // written to "crash-replay.mrp" in the user folder (nothing while no game records), and the
+    // report's details name it after the framework's lines.
+    void PrepareForCrash() override;
+    void WriteCrashDetails(Kivo::CrashText& out) override;
     [[nodiscard]] static std::filesystem::path SavedRecordingPath();
     // The board tick that what reaches the board now is recorded at.
     [[nodiscard]] uint32_t ReplayTick() const;
@@ -313,7 +319,9 @@ private:
     uint32_t replayTickBase = 0; // the recording's tick at which the board was made
     bool recordedActive = true;  // what the recording says of the window
     bool recordedBonusHint = false;
-    bool gameSaved = false; // the game in progress was written as the saved game
+    bool gameSaved = false;      // the game in progress was written as the saved game
+    CrashReplayFile crashReplay; // where a crash writes the game in progress
+    bool crashReplayWritten = false;
 
     std::atomic<const char*> loadingStatus = "";
     std::unique_ptr<HighScoreFile> highScoreFile;      // none until the scores are read
