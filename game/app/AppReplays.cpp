@@ -128,6 +128,8 @@ void MoltrixApp::KeepSavedRecording(std::span<const uint8_t> savedGame) {
         .gameType = gameType, .expert = expertMode != 0, .savedGame = {savedGame.begin(), savedGame.end()}};
     saved.snapshots.push_back({.tick = saved.outcome.ticks, .bytes = EncodeResumeState(state)});
     std::string error;
+    std::error_code madeFolder;
+    std::filesystem::create_directories(SavedRecordingPath().parent_path(), madeFolder);
     if (!WriteReplayFile(SavedRecordingPath(), saved, error)) {
         // The saved game itself is written; continuing it records from there.
         std::fprintf(stderr, "The saved game's replay could not be written: %s\n", error.c_str());

@@ -9,8 +9,10 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardLayout.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/BoardWidget.h"
 #include "game/board/PlayFieldWidget.h"
+#include "game/board/SaveFile.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayStore.h"
 #include "game/screens/ConfirmQuitDialog.h"
@@ -40,6 +42,7 @@ struct GameState {
     std::vector<std::tuple<int, int, int, bool, bool>> atoms; // x, y, kind, real, bonus
     RandomSource random{0};
     bool bombFiring = false;
+    bool powerRunning = false; // a released bonus molecule's power is at work
     bool operator==(const GameState&) const = default;
 };
 
@@ -62,6 +65,10 @@ public:
         state.score = rules.score;
         state.level = rules.progress.level;
         state.random = random;
+        state.bombFiring = rules.bomb.firing;
+        const BonusRuns& runs = rules.runs;
+        state.powerRunning = !runs.blasts.empty() || !runs.bolts.empty() || !runs.tornadoes.empty() ||
+                             rules.powers.iceTurns > 0 || rules.powers.etherTurns > 0;
         state.bombFiring = rules.bomb.firing;
         for (const Atom* atom : rules.Field().atoms) {
             state.atoms.emplace_back(atom->x, atom->y, atom->kind, atom->IsReal(), atom->IsBonus());
@@ -101,6 +108,45 @@ private:
     WidgetManager& wm;
 };
 
+// The rules alone, for a game played before the program starts.
+class PlainHost : public GameHost {
+public:
+    explicit PlainHost(int type) : random(77), type(type) {}
+    RandomSource& Random() override { return random; }
+    int GameType() const override { return type; }
+    bool ExpertMode() const override { return false; }
+
+    RandomSource random;
+    int type;
+};
+
+// A saved game in the middle of its first level, played by the bot on a board of its own, then
+// with the bomb charged full and a bonus molecule on the grid, so that a short game uses both.
+std::vector<uint8_t> PreparedSavedGame(int type) {
+    PlainHost host(type);
+    Board board(host);
+    board.NewGame();
+    SimulatedPlayer bot(3);
+    for (int tick = 0; tick < 700; ++tick) {
+        bot.Act(board);
+        board.Tick();
+    }
+    board.bomb.charge = BOMB_CHARGE_MAX;
+    PlayField& field = board.Field();
+    for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            if (field.AtomAt(x, y) == nullptr) {
+                BonusMolecule* molecule =
+                    field.CreateBonusMolecule(BonusKind(POWER_LIGHTNING, 0), BonusOrigin::Formed);
+                molecule->PlaceAt(x, y, true);
+                molecule->arriving = false;
+                return SavedGameBytes(board, type);
+            }
+        }
+    }
+    return SavedGameBytes(board, type);
+}
+
 class ReplayFlowTest : public GameTesting::GameFolders {
 protected:
     ReplayFlowTest() {
@@ -133,9 +179,23 @@ protected:
         ASSERT_NE(app.board, nullptr);
     }
 
+    // Double-clicks the first real bonus molecule on the grid, as the bot does now and then; false
+    // when there is none.
+    static bool ReleaseBonusMolecule(PlayField& field, ScreenHands& hands) {
+        for (const Atom* atom : field.cells) {
+            if (atom != nullptr && atom->IsBonus() && atom->IsReal()) {
+                const FieldPoint at = CellToPixel(atom->x, atom->y);
+                hands.MouseDown(field, at, 1);
+                hands.MouseDown(field, at, 2);
+                return true;
+            }
+        }
+        return false;
+    }
     // The bot plays until the recording reaches `untilTick` or the game ends; the level-complete
-    // screen is clicked away as soon as it has arrived.
-    void PlayWithBot(SimulatedPlayer& bot, uint32_t untilTick, StateLog& log) {
+    // screen is clicked away as soon as it has arrived. From tick `releaseFrom` on, a bonus molecule
+    // is released first.
+    void PlayWithBot(SimulatedPlayer& bot, uint32_t untilTick, StateLog& log, uint32_t releaseFrom = UINT32_MAX) {
         ScreenHands hands(*app.widgetManager);
         app.log = &log;
         uint32_t actedAt = UINT32_MAX;
@@ -152,7 +212,12 @@ protected:
                     app.widgetManager->MouseUp(next.x + 5, next.y + 5, 1);
                 } else if (app.ReplayTick() != actedAt && app.pausingDialogCount == 0) {
                     actedAt = app.ReplayTick();
-                    bot.Act(app.board->Rules(), hands);
+                    PlayField& field = app.board->Rules().Field();
+                    if (app.ReplayTick() >= releaseFrom && field.gridLit && ReleaseBonusMolecule(field, hands)) {
+                        releaseFrom = UINT32_MAX;
+                    } else {
+                        bot.Act(app.board->Rules(), hands);
+                    }
                 }
                 return false;
             },
@@ -195,28 +260,39 @@ protected:
 };
 
 struct GameCase {
-    MenuButton button;
+    int type;
+    bool expert;
     const char* name;
-    uint32_t ticks;
 };
 
 class RecordedGames : public ReplayFlowTest, public ::testing::WithParamInterface<GameCase> {};
 
+// A game continued from a saved game records from there on, its snapshot first.
 TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     const GameCase& game = GetParam();
+    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(game.type)));
     OpenMainMenu();
-    ClickMenuButton(game.button);
+    app.expertMode = game.expert ? 1 : 0;
+    ClickMenuButton(MenuButton::Continue);
     SimulatedPlayer bot(7);
     StateLog played;
-    PlayWithBot(bot, game.ticks, played);
+    PlayWithBot(bot, 1500, played, 300);
     // Leaving through the menu ends the game: it is kept as the last one.
     app.RemoveTitleAndBoard();
     ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
     ASSERT_TRUE(kept.replay) << kept.error;
     const Replay& replay = *kept.replay;
     EXPECT_EQ(replay.outcome.ticks, played.rbegin()->first + 1);
-    EXPECT_EQ(replay.start.gameType,
-              game.button == MenuButton::Action || game.button == MenuButton::ActionExpert);
+    EXPECT_EQ(replay.start.gameType, game.type);
+    EXPECT_EQ(replay.start.expert, game.expert);
+    ASSERT_EQ(replay.snapshots.size(), 1u);
+    EXPECT_EQ(replay.snapshots[0].tick, 0u);
+    // The game shows what a replay has to carry: the bomb and a bonus molecule's power.
+    const auto anyTick = [&played](bool GameState::*flag) {
+        return std::any_of(played.begin(), played.end(), [flag](const auto& entry) { return entry.second.*flag; });
+    };
+    EXPECT_TRUE(anyTick(&GameState::bombFiring));
+    EXPECT_TRUE(anyTick(&GameState::powerRunning));
 
     StateLog replayed;
     PlayBack(replay, replayed);
@@ -225,10 +301,71 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, RecordedGames,
-                         ::testing::Values(GameCase{MenuButton::Strategy, "Strategy", 3000},
-                                           GameCase{MenuButton::StrategyExpert, "StrategyExpert", 3000},
-                                           GameCase{MenuButton::Action, "Action", 3000},
-                                           GameCase{MenuButton::ActionExpert, "ActionExpert", 3000}),
+                         ::testing::Values(GameCase{GAMETYPE_STRATEGY, false, "Strategy"},
+                                           GameCase{GAMETYPE_STRATEGY, true, "StrategyExpert"},
+                                           GameCase{GAMETYPE_ACTION, false, "Action"},
+                                           GameCase{GAMETYPE_ACTION, true, "ActionExpert"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new game saved on quitting and continued goes on with its recording: played back, the part
+// before the save and the continued part are the games that were played. A saved recording that
+// does not belong to the saved game is never taken: the continued game records from its start.
+TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithIt) {
+    OpenMainMenu();
+    ClickMenuButton(MenuButton::Strategy);
+    SimulatedPlayer bot(11);
+    StateLog beforeSave;
+    PlayWithBot(bot, 900, beforeSave);
+    driver.Click(MENU_BUTTON_BOUNDS.x + 50, MENU_BUTTON_BOUNDS.y + 16);
+    auto* dialog = driver.RunUntilWidget<ConfirmQuitDialog>(10);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(driver.RunUntil([dialog] { return dialog->Arrived(); }, 100));
+    const ButtonWidget& save = GameTesting::DialogButton(*dialog, int(ConfirmQuitDialog::Choice::SaveAndQuit));
+    driver.Click(save.x + save.width / 2, save.y + save.height / 2);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.board == nullptr; }, 300));
+    WaitForMenuPanel();
+    EXPECT_FALSE(std::filesystem::exists(ReplayStore(home).LastPath())) << "a saved game has not ended";
+    ReplayReadResult saved = ReadReplayFile(MoltrixApp::SavedRecordingPath());
+    ASSERT_TRUE(saved.replay) << saved.error;
+    const uint32_t saveTick = saved.replay->outcome.ticks;
+    EXPECT_FALSE(saved.replay->outcome.ended);
+    ASSERT_EQ(saved.replay->snapshots.size(), 1u);
+    EXPECT_EQ(saved.replay->snapshots[0].tick, saveTick);
+
+    ClickMenuButton(MenuButton::Continue);
+    StateLog continued;
+    PlayWithBot(bot, saveTick + 600, continued);
+    app.RemoveTitleAndBoard();
+    ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
+    ASSERT_TRUE(kept.replay) << kept.error;
+    EXPECT_EQ(kept.replay->start, saved.replay->start);
+    ASSERT_EQ(kept.replay->snapshots.size(), 1u);
+    EXPECT_EQ(kept.replay->snapshots[0].tick, saveTick);
+    StateLog replayed;
+    PlayBack(*kept.replay, replayed);
+    EXPECT_EQ(app.Playback()->Outcome(), ReplayPlayback::Result::Matched) << app.Playback()->Verdict();
+    std::erase_if(beforeSave, [saveTick](const auto& entry) { return entry.first >= saveTick; });
+    EXPECT_EQ(FirstDifference(beforeSave, replayed), "");
+    EXPECT_EQ(FirstDifference(continued, replayed), "");
+    app.EndReplay();
+
+    // A damaged saved recording: the game continued again records from where it is continued.
+    std::filesystem::resize_file(MoltrixApp::SavedRecordingPath(), 40);
+    app.ShowMainMenu(false);
+    WaitForMenuPanel();
+    ClickMenuButton(MenuButton::Continue);
+    StateLog again;
+    PlayWithBot(bot, 300, again);
+    app.RemoveTitleAndBoard();
+    kept = ReadReplayFile(ReplayStore(home).LastPath());
+    ASSERT_TRUE(kept.replay) << kept.error;
+    EXPECT_EQ(kept.replay->start.level, saved.replay->outcome.level);
+    ASSERT_EQ(kept.replay->snapshots.size(), 1u);
+    EXPECT_EQ(kept.replay->snapshots[0].tick, 0u);
+    replayed.clear();
+    PlayBack(*kept.replay, replayed);
+    EXPECT_EQ(app.Playback()->Outcome(), ReplayPlayback::Result::Matched) << app.Playback()->Verdict();
+    EXPECT_EQ(FirstDifference(again, replayed), "");
+}
 
 } // namespace
