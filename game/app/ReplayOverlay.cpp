@@ -3,33 +3,39 @@
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Graphics.h"
 #include "game/app/MoltrixApp.h"
+#include "game/board/BoardLayout.h"
 
 namespace {
 
-constexpr int OVERLAY_TOP = 452;
-constexpr int OVERLAY_HEIGHT = 25;
-constexpr int TEXT_BASELINE = 16; // below the box's top
-constexpr int PADDING = 5;
+constexpr int LINE_HEIGHT = 20;
+constexpr int FIRST_BASELINE = 18; // below the panel's top
+constexpr int PADDING = 8;
+constexpr Kivo::Color SHADE{0, 0, 0, 128};
+constexpr Kivo::Color TEXT{255, 255, 255, 255};
+constexpr Kivo::Color MISMATCH{255, 90, 60, 255};
+constexpr Kivo::Point GRID_MIDDLE{FIELD_X + FIELD_WIDTH / 2, FIELD_Y + FIELD_HEIGHT / 2};
 
 } // namespace
 
 ReplayOverlay::ReplayOverlay(MoltrixApp& owner) : app(owner) {
     acceptsMouse = false;
     hasTransparency = true;
-    SetBounds(0, OVERLAY_TOP, owner.width, OVERLAY_HEIGHT);
+    SetBounds(0, 0, owner.width, owner.height);
 }
 
-std::string ReplayOverlay::Text() const {
+std::vector<std::string> ReplayOverlay::PanelLines() const {
     const ReplayPlayback* playback = app.Playback();
     if (playback == nullptr) {
-        return "";
+        return {};
     }
-    if (playback->Outcome() != ReplayPlayback::Result::Playing) {
-        return playback->Verdict() + "   Q: LEAVE";
+    const bool over = playback->Outcome() != ReplayPlayback::Result::Playing;
+    const std::string state = over               ? "REPLAY OVER"
+                              : playback->paused ? "REPLAY PAUSED"
+                                                 : "REPLAY " + std::to_string(playback->speed) + "X";
+    if (over) {
+        return {state, "Q  LEAVE"};
     }
-    const std::string state =
-        playback->paused ? "REPLAY PAUSED" : "REPLAY " + std::to_string(playback->speed) + "X";
-    return state + "   P: PAUSE   F: FASTER   Q: LEAVE";
+    return {state, "P  PAUSE    F  FASTER", "Q  LEAVE"};
 }
 
 void ReplayOverlay::Update() {
@@ -38,19 +44,32 @@ void ReplayOverlay::Update() {
 }
 
 void ReplayOverlay::Draw(Kivo::Graphics& g) {
-    if (app.fonts.mouseoverFont == nullptr) {
+    const ReplayPlayback* playback = app.Playback();
+    if (app.fonts.mouseoverFont == nullptr || playback == nullptr) {
         return;
     }
-    const std::string line = Text();
     Kivo::Graphics text(g);
     text.SetFont(app.fonts.mouseoverFont.get());
-    const int textWidth = text.StringWidth(line);
-    const int left = (width - textWidth) / 2;
-    text.SetColor({0, 0, 0, 128});
-    text.FillRect(left - PADDING, 0, textWidth + 2 * PADDING, OVERLAY_HEIGHT);
-    const ReplayPlayback* playback = app.Playback();
-    const bool mismatch = playback != nullptr && playback->Outcome() != ReplayPlayback::Result::Playing &&
-                          playback->Outcome() != ReplayPlayback::Result::Matched;
-    text.SetColor(mismatch ? Kivo::Color{255, 90, 60, 255} : Kivo::Color{255, 255, 255, 255});
-    text.DrawString(line, left, TEXT_BASELINE);
+    const std::vector<std::string> lines = PanelLines();
+    text.SetColor(SHADE);
+    text.FillRect(REPLAY_PANEL);
+    text.SetColor(TEXT);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int lineWidth = text.StringWidth(lines[k]);
+        text.DrawString(lines[k], REPLAY_PANEL.x + (REPLAY_PANEL.width - lineWidth) / 2,
+                        REPLAY_PANEL.y + FIRST_BASELINE + LINE_HEIGHT * int(k));
+    }
+    if (playback->Outcome() != ReplayPlayback::Result::Playing) {
+        DrawVerdict(text, playback->Verdict(), playback->Outcome() == ReplayPlayback::Result::Matched);
+    }
+}
+
+// Over the middle of the grid, so a mismatch cannot be missed.
+void ReplayOverlay::DrawVerdict(Kivo::Graphics& text, const std::string& verdict, bool matched) {
+    const int verdictWidth = text.StringWidth(verdict);
+    const int left = GRID_MIDDLE.x - verdictWidth / 2;
+    text.SetColor({0, 0, 0, 190});
+    text.FillRect(left - PADDING, GRID_MIDDLE.y - 20, verdictWidth + 2 * PADDING, 30);
+    text.SetColor(matched ? TEXT : MISMATCH);
+    text.DrawString(verdict, left, GRID_MIDDLE.y);
 }

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "framework/graphics/Rect.h"
 #include "framework/widgets/Widget.h"
 
 #include <string>
+#include <vector>
 
 class MoltrixApp;
 
-// A replay's state over its board, small at the foot of the screen in the board's tooltip style:
-// the speed or PAUSED with the replay's keys, and at the end whether the game came out as recorded.
-// Takes no mouse.
+// Where a replay's state shows: on the bare metal of the left column, between the score and the
+// options button.
+inline constexpr Kivo::Rect REPLAY_PANEL{6, 112, 150, 66};
+
+// A replay's state over its board, small and in the board's tooltip style: the speed or PAUSED and
+// the replay's keys on the left column, and at the end, over the grid, whether the game came out as
+// recorded. Takes no mouse.
 class ReplayOverlay : public Kivo::Widget {
 public:
     explicit ReplayOverlay(MoltrixApp& app);
 
     void Update() override;
     void Draw(Kivo::Graphics& g) override;
-    // The line shown now.
-    [[nodiscard]] std::string Text() const;
+    // The panel's lines as shown now.
+    [[nodiscard]] std::vector<std::string> PanelLines() const;
 
 private:
+    void DrawVerdict(Kivo::Graphics& g, const std::string& verdict, bool matched);
+
     MoltrixApp& app;
 };

@@ -23,6 +23,10 @@ TEST(CommandLineTest, OptionsAreRead) {
     const CommandLine crash = Parse({"--crash-report", "/tmp/crash.txt"});
     EXPECT_EQ(crash.action, CommandLine::Action::CrashReport);
     EXPECT_EQ(crash.crashReport, "/tmp/crash.txt");
+    const CommandLine replay = Parse({"--headless", "--replay", "/tmp/last.mrp"});
+    EXPECT_EQ(replay.action, CommandLine::Action::Play);
+    EXPECT_EQ(replay.replay, "/tmp/last.mrp");
+    EXPECT_TRUE(replay.headless);
 }
 
 TEST(CommandLineTest, HelpAndVersionWinOverWhatFollows) {
@@ -45,6 +49,8 @@ TEST(CommandLineTest, FaultsAreRefusedWithTheirReason) {
         {{"--data"}, "option --data needs a value"},
         {{"--data", ""}, "option --data needs a value"},
         {{"--crash-report"}, "option --crash-report needs a value"},
+        {{"--replay"}, "option --replay needs a value"},
+        {{"--headless"}, "--headless needs --replay FILE"},
         {{"--windowed", "--fullscreen"}, "--windowed and --fullscreen cannot be given together"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/app/ReplayOverlay.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BonusMolecule.h"
 #include "game/board/BoardWidget.h"
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
@@ -204,6 +208,7 @@ protected:
                 if (app.board == nullptr || !app.Recorder().Recording() || app.ReplayTick() >= untilTick) {
                     return true;
                 }
+                CaptureAt(recordedFrames, framePrefix + "-recorded");
                 if (auto* dialog = driver.FindWidget<LevelCompleteDialog>();
                     dialog != nullptr && dialog->Arrived()) {
                     const ButtonWidget& next =
@@ -230,9 +235,12 @@ protected:
         app.log = &log;
         app.StartReplay(replay, false);
         ASSERT_NE(app.Playback(), nullptr);
-        const bool done =
-            driver.RunUntil([&] { return app.Playback()->Outcome() != ReplayPlayback::Result::Playing; },
-                            int(replay.outcome.ticks) + 100);
+        const bool done = driver.RunUntil(
+            [&] {
+                CaptureAt(replayedFrames, framePrefix + "-replayed");
+                return app.Playback()->Outcome() != ReplayPlayback::Result::Playing;
+            },
+            int(replay.outcome.ticks) + 100);
         app.log = nullptr;
         ASSERT_TRUE(done);
     }
@@ -255,8 +263,20 @@ protected:
         return "";
     }
 
+    // The frame last drawn when the recording first reaches one of `frameTicks`, named after it.
+    void CaptureAt(std::map<uint32_t, Frame>& frames, const std::string& prefix) {
+        const uint32_t tick = app.ReplayTick();
+        if (std::find(frameTicks.begin(), frameTicks.end(), tick) != frameTicks.end() && !frames.contains(tick)) {
+            frames[tick] = driver.Capture(prefix + "-" + std::to_string(tick) + ".png");
+        }
+    }
+
     ReplayGame app;
     AppDriver driver{app};
+    std::vector<uint32_t> frameTicks;
+    std::map<uint32_t, Frame> recordedFrames;
+    std::map<uint32_t, Frame> replayedFrames;
+    std::string framePrefix = "replay";
 };
 
 struct GameCase {
@@ -270,6 +290,8 @@ class RecordedGames : public ReplayFlowTest, public ::testing::WithParamInterfac
 // A game continued from a saved game records from there on, its snapshot first.
 TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     const GameCase& game = GetParam();
+    frameTicks = {250, 700, 1200};
+    framePrefix = std::string("replay-") + game.name;
     ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(game.type)));
     OpenMainMenu();
     app.expertMode = game.expert ? 1 : 0;
@@ -298,6 +320,17 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     PlayBack(replay, replayed);
     EXPECT_EQ(app.Playback()->Outcome(), ReplayPlayback::Result::Matched) << app.Playback()->Verdict();
     EXPECT_EQ(FirstDifference(played, replayed), "");
+    // The replay's own panel on the left column aside, it shows what the game showed.
+    const Rect aside = REPLAY_PANEL;
+    const Rect parts[] = {{0, 0, 640, aside.y},
+                          {0, aside.y + aside.height, 640, 480 - aside.y - aside.height},
+                          {aside.x + aside.width, aside.y, 640 - aside.x - aside.width, aside.height}};
+    for (const uint32_t tick : frameTicks) {
+        ASSERT_TRUE(recordedFrames.contains(tick) && replayedFrames.contains(tick)) << tick;
+        for (const Rect& part : parts) {
+            EXPECT_EQ(replayedFrames[tick].CountDifferences(recordedFrames[tick], part), 0) << "tick " << tick;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, RecordedGames,
@@ -366,6 +399,52 @@ TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithI
     PlayBack(*kept.replay, replayed);
     EXPECT_EQ(app.Playback()->Outcome(), ReplayPlayback::Result::Matched) << app.Playback()->Verdict();
     EXPECT_EQ(FirstDifference(again, replayed), "");
+}
+
+// The command line plays a replay headless and says by its exit code how the game came out.
+TEST_F(ReplayFlowTest, TheHeadlessCommandLineSaysWhetherTheGameCameOutAsRecorded) {
+    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_STRATEGY)));
+    OpenMainMenu();
+    ClickMenuButton(MenuButton::Continue);
+    SimulatedPlayer bot(5);
+    StateLog played;
+    PlayWithBot(bot, 400, played);
+    app.RemoveTitleAndBoard();
+    ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
+    ASSERT_TRUE(kept.replay) << kept.error;
+    Replay other = *kept.replay;
+    other.outcome.score += 10;
+    const std::filesystem::path changed = root / "changed.mrp";
+    std::string error;
+    ASSERT_TRUE(WriteReplayFile(changed, other, error)) << error;
+    const std::filesystem::path cut = root / "cut.mrp";
+    std::filesystem::copy_file(ReplayStore(home).LastPath(), cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+
+    const struct {
+        std::filesystem::path file;
+        int exitCode;
+        const char* says;
+    } runs[] = {
+        {ReplayStore(home).LastPath(), 0, "AS RECORDED"},
+        {changed, 1, "REPLAY DOES NOT MATCH"},
+        {cut, 2, "is refused"},
+    };
+    for (const auto& run : runs) {
+        const std::string command =
+            std::string(MOLTRIX_EXECUTABLE) + " --replay '" + run.file.string() + "' --headless 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), run.exitCode) << output;
+        EXPECT_NE(output.find(run.says), std::string::npos) << output;
+    }
 }
 
 } // namespace
