@@ -1,6 +1,7 @@
 #include "game/screens/HighScoreScreen.h"
 
 #include "framework/app/AppMessage.h"
+#include "framework/core/FileSystem.h"
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -8,6 +9,7 @@
 #include "game/app/GameSound.h"
 #include "game/app/ImagePool.h"
 #include "game/app/MoltrixApp.h"
+#include "game/replay/ReplayStore.h"
 #include "game/screens/HighScoreTable.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/ScreenText.h"
@@ -25,6 +27,12 @@ constexpr int RETURN_BASELINE_LIFT = 12; // above the button's bottom
 constexpr int ROWS_Y = 210;
 constexpr int ROW_STEP = 18;
 constexpr int TODAYS_BEST_Y = 345;
+constexpr int WATCH_BASELINE_LIFT = 6;
+// The watch buttons: the last game beside RETURN TO GAME, each best under its table.
+constexpr Kivo::Rect WATCH_BOUNDS[] = {{95, 388, 116, 21}, {142, 352, 120, 20}, {367, 352, 120, 20}};
+constexpr const char* WATCH_LABELS[] = {"WATCH LAST GAME", "WATCH BEST GAME", "WATCH BEST GAME"};
+constexpr int REFUSAL_Y = 160;
+const Kivo::Color REFUSAL(255, 120, 60, 255);
 const Kivo::Color TITLE(0, 255, 0, 200);
 const Kivo::Color HEADINGS(175, 255, 60, 255);
 
@@ -59,6 +67,18 @@ HighScoreScreen::HighScoreScreen(MoltrixApp& owner) : app(owner), stage(0) {
     returnButton->showsHandCursor = true;
     returnButton->SetBoundsRect(RETURN_BOUNDS);
     returnButton->SetVisible(false);
+    const ReplayStore store(Kivo::UserFolder());
+    watchFiles = {store.LastPath(), store.BestPath(0), store.BestPath(1)};
+    for (size_t k = 0; k < watchButtons.size(); ++k) {
+        std::error_code ignored;
+        watchOffered[k] = std::filesystem::is_regular_file(watchFiles[k], ignored);
+        auto& button = watchButtons[k];
+        button = std::make_unique<Kivo::ButtonWidget>(WATCH_LAST_ID + int(k), this);
+        button->drawsNothing = true;
+        button->showsHandCursor = true;
+        button->SetBoundsRect(WATCH_BOUNDS[k]);
+        button->SetVisible(false);
+    }
 }
 
 HighScoreScreen::~HighScoreScreen() {
@@ -69,6 +89,10 @@ HighScoreScreen::~HighScoreScreen() {
 
 void HighScoreScreen::OnAttach(Kivo::WidgetManager* newManager) {
     Widget::OnAttach(newManager);
+    for (const auto& button : watchButtons) {
+        newManager->AddWidget(button.get());
+        newManager->BringToFront(button.get());
+    }
     newManager->AddWidget(returnButton.get());
     newManager->BringToFront(returnButton.get());
     previousFocus = newManager->focusWidget;
@@ -85,6 +109,9 @@ void HighScoreScreen::OnKeyDown(int key) {
 
 void HighScoreScreen::OnDetach(Kivo::WidgetManager* oldManager) {
     oldManager->RemoveWidget(returnButton.get());
+    for (const auto& button : watchButtons) {
+        oldManager->RemoveWidget(button.get());
+    }
     Widget::OnDetach(oldManager);
 }
 
@@ -97,7 +124,29 @@ void HighScoreScreen::OnButtonPressed(int /*id*/) {
 void HighScoreScreen::OnButtonClicked(int id) {
     if (id == RETURN_ID) {
         leaving = true;
-        returnButton->SetVisible(false);
+        ShowButtons(false);
+        return;
+    }
+    const int k = id - WATCH_LAST_ID;
+    if (k < 0 || k >= WATCH_COUNT || leaving) {
+        return;
+    }
+    // The replay plays above everything; this screen is here again when it is left.
+    std::string error;
+    refusal = app.WatchReplay(watchFiles[size_t(k)], error) ? "" : "That replay cannot be played: " + error;
+    MarkDirty();
+}
+
+void HighScoreScreen::ShowButtons(bool shown) {
+    returnButton->SetVisible(shown);
+    for (size_t k = 0; k < watchButtons.size(); ++k) {
+        watchButtons[k]->SetVisible(shown && watchOffered[k]);
+    }
+    if (shown && manager != nullptr) {
+        for (const auto& button : watchButtons) {
+            manager->BringToFront(button.get());
+        }
+        manager->BringToFront(returnButton.get());
     }
 }
 
@@ -109,11 +158,17 @@ void HighScoreScreen::Update() {
     }
     React(leaving ? stage.Leave() : stage.Arrive(CLOSED_DELAY));
     hasTransparency = stage.ShowsBeneath();
+    int watchHovered = 0;
+    for (size_t k = 0; k < watchButtons.size(); ++k) {
+        watchHovered |= watchButtons[k]->isVisible && watchButtons[k]->isOver ? 1 << k : 0;
+    }
     const Look now{.doorOffset = stage.doorOffset,
                    .panelOffset = stage.panelOffset,
                    .alpha = stage.alpha,
                    .colourIndex = int(colourPhase),
-                   .returnHovered = returnButton->isVisible && returnButton->isOver};
+                   .returnHovered = returnButton->isVisible && returnButton->isOver,
+                   .watchHovered = watchHovered,
+                   .refused = !refusal.empty()};
     if (!(now == shown)) {
         shown = now;
         MarkDirty();
@@ -127,8 +182,7 @@ void HighScoreScreen::React(const MenuStage::Moments& moments) {
     if (moments.panelLanded) {
         Play(app.sounds.swoop);
         if (manager != nullptr) {
-            returnButton->SetVisible(true);
-            manager->BringToFront(returnButton.get());
+            ShowButtons(true);
         }
     }
     if (moments.doorsOpening) {
@@ -147,6 +201,7 @@ void HighScoreScreen::Draw(Kivo::Graphics& g) {
     DrawDoorsAndPanel(g);
     const int dy = -stage.panelOffset;
     DrawReturnFace(g, dy);
+    DrawWatchFaces(g, dy);
     DrawHeadings(g, dy);
     for (size_t t = 0; t < std::size(TABLES); ++t) {
         DrawTable(g, app.highScores[t], TABLES[t].nameX, TABLES[t].scoreRight, TABLES[t].centreX, dy);
@@ -172,6 +227,28 @@ void HighScoreScreen::DrawReturnFace(Kivo::Graphics& g, int dy) const {
     g.FillRect(r);
     DrawTextCentred(g, app.mainFont.get(), {over ? 255 : 0, 255, 0, a}, "RETURN TO GAME", r.x + r.width / 2,
                     r.y + r.height - RETURN_BASELINE_LIFT);
+}
+
+void HighScoreScreen::DrawButtonFace(Kivo::Graphics& g, const Kivo::ButtonWidget& button, Kivo::Font* font,
+                                     const char* label, int dy) const {
+    const bool over = button.isVisible && button.isOver;
+    const int a = stage.alpha;
+    const Kivo::Rect r(button.x, button.y + dy, button.width, button.height);
+    g.SetColor({over ? 128 : 0, 128, 0, a / 2});
+    g.FillRect(r);
+    DrawTextCentred(g, font, {over ? 255 : 0, 255, 0, a}, label, r.x + r.width / 2,
+                    r.y + r.height - WATCH_BASELINE_LIFT);
+}
+
+void HighScoreScreen::DrawWatchFaces(Kivo::Graphics& g, int dy) const {
+    for (size_t k = 0; k < watchButtons.size(); ++k) {
+        if (watchOffered[k]) {
+            DrawButtonFace(g, *watchButtons[k], app.monitorFontSmall.get(), WATCH_LABELS[k], dy);
+        }
+    }
+    if (!refusal.empty()) {
+        DrawTextCentred(g, app.monitorFontSmall.get(), REFUSAL, refusal, 320, REFUSAL_Y + dy);
+    }
 }
 
 void HighScoreScreen::DrawHeadings(Kivo::Graphics& g, int dy) const {

@@ -10,18 +10,21 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/ReplayOverlay.h"
 #include "game/board/BoardLayout.h"
-#include "game/board/BonusMolecule.h"
 #include "game/board/BoardWidget.h"
+#include "game/board/BonusMolecule.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayStore.h"
 #include "game/screens/ConfirmQuitDialog.h"
+#include "game/screens/HighScoreScreen.h"
 #include "game/screens/LevelCompleteDialog.h"
 #include "game/screens/MainMenuScreen.h"
+#include "game/screens/OptionsDialog.h"
 #include "game/screens/TitleScreen.h"
 #include "tools/simulator/Simulator.h"
 
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -199,7 +202,8 @@ protected:
     // The bot plays until the recording reaches `untilTick` or the game ends; the level-complete
     // screen is clicked away as soon as it has arrived. From tick `releaseFrom` on, a bonus molecule
     // is released first.
-    void PlayWithBot(SimulatedPlayer& bot, uint32_t untilTick, StateLog& log, uint32_t releaseFrom = UINT32_MAX) {
+    void PlayWithBot(SimulatedPlayer& bot, uint32_t untilTick, StateLog& log,
+                     uint32_t releaseFrom = UINT32_MAX) {
         ScreenHands hands(*app.widgetManager);
         app.log = &log;
         uint32_t actedAt = UINT32_MAX;
@@ -218,7 +222,8 @@ protected:
                 } else if (app.ReplayTick() != actedAt && app.pausingDialogCount == 0) {
                     actedAt = app.ReplayTick();
                     PlayField& field = app.board->Rules().Field();
-                    if (app.ReplayTick() >= releaseFrom && field.gridLit && ReleaseBonusMolecule(field, hands)) {
+                    if (app.ReplayTick() >= releaseFrom && field.gridLit &&
+                        ReleaseBonusMolecule(field, hands)) {
                         releaseFrom = UINT32_MAX;
                     } else {
                         bot.Act(app.board->Rules(), hands);
@@ -266,7 +271,8 @@ protected:
     // The frame last drawn when the recording first reaches one of `frameTicks`, named after it.
     void CaptureAt(std::map<uint32_t, Frame>& frames, const std::string& prefix) {
         const uint32_t tick = app.ReplayTick();
-        if (std::find(frameTicks.begin(), frameTicks.end(), tick) != frameTicks.end() && !frames.contains(tick)) {
+        if (std::find(frameTicks.begin(), frameTicks.end(), tick) != frameTicks.end() &&
+            !frames.contains(tick)) {
             frames[tick] = driver.Capture(prefix + "-" + std::to_string(tick) + ".png");
         }
     }
@@ -311,7 +317,8 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     EXPECT_EQ(replay.snapshots[0].tick, 0u);
     // The game shows what a replay has to carry: the bomb and a bonus molecule's power.
     const auto anyTick = [&played](bool GameState::*flag) {
-        return std::any_of(played.begin(), played.end(), [flag](const auto& entry) { return entry.second.*flag; });
+        return std::any_of(played.begin(), played.end(),
+                           [flag](const auto& entry) { return entry.second.*flag; });
     };
     EXPECT_TRUE(anyTick(&GameState::bombFiring));
     EXPECT_TRUE(anyTick(&GameState::powerRunning));
@@ -328,7 +335,8 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     for (const uint32_t tick : frameTicks) {
         ASSERT_TRUE(recordedFrames.contains(tick) && replayedFrames.contains(tick)) << tick;
         for (const Rect& part : parts) {
-            EXPECT_EQ(replayedFrames[tick].CountDifferences(recordedFrames[tick], part), 0) << "tick " << tick;
+            EXPECT_EQ(replayedFrames[tick].CountDifferences(recordedFrames[tick], part), 0)
+                << "tick " << tick;
         }
     }
 }
@@ -353,7 +361,8 @@ TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithI
     auto* dialog = driver.RunUntilWidget<ConfirmQuitDialog>(10);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(driver.RunUntil([dialog] { return dialog->Arrived(); }, 100));
-    const ButtonWidget& save = GameTesting::DialogButton(*dialog, int(ConfirmQuitDialog::Choice::SaveAndQuit));
+    const ButtonWidget& save =
+        GameTesting::DialogButton(*dialog, int(ConfirmQuitDialog::Choice::SaveAndQuit));
     driver.Click(save.x + save.width / 2, save.y + save.height / 2);
     ASSERT_TRUE(driver.RunUntil([this] { return app.board == nullptr; }, 300));
     WaitForMenuPanel();
@@ -445,6 +454,80 @@ TEST_F(ReplayFlowTest, TheHeadlessCommandLineSaysWhetherTheGameCameOutAsRecorded
         EXPECT_EQ(WEXITSTATUS(status), run.exitCode) << output;
         EXPECT_NE(output.find(run.says), std::string::npos) << output;
     }
+}
+
+// The high-score screen offers the kept games: the last one plays over the game in progress, which
+// waits and goes on afterwards.
+TEST_F(ReplayFlowTest, TheHighScoreScreenPlaysTheKeptGamesWhileTheGameInProgressWaits) {
+    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_STRATEGY)));
+    OpenMainMenu();
+    ClickMenuButton(MenuButton::Continue);
+    SimulatedPlayer bot(5);
+    StateLog played;
+    PlayWithBot(bot, 300, played);
+    app.RemoveTitleAndBoard();
+    app.ShowMainMenu(false);
+    WaitForMenuPanel();
+    ClickMenuButton(MenuButton::Action);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen == nullptr; }, 400));
+    driver.PressKey(SDLK_o);
+    auto* options = driver.RunUntilWidget<OptionsDialog>(10);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(driver.RunUntil([options] { return options->Arrived(); }, 100));
+    const ButtonWidget& scores = GameTesting::DialogButton(*options, int(OptionsDialog::Control::HighScores));
+    driver.Click(scores.x + scores.width / 2, scores.y + scores.height / 2);
+    auto* screen = driver.RunUntilWidget<HighScoreScreen>(10);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(driver.RunUntil([screen] { return screen->returnButton->isVisible; }, 400));
+    driver.RunTicks(2);
+    (void)driver.Capture("replay-high-scores.png");
+    const auto offered = [screen](int id) { return screen->watchButtons[size_t(id - 1)]->isVisible; };
+    EXPECT_TRUE(offered(HighScoreScreen::WATCH_LAST_ID));
+    EXPECT_TRUE(offered(HighScoreScreen::WATCH_BEST_STRATEGY_ID));
+    EXPECT_FALSE(offered(HighScoreScreen::WATCH_BEST_ACTION_ID)) << "no action game has been kept";
+
+    // The game in progress waits under its dialogs while the last game plays on a board of its own.
+    BoardWidget* waiting = app.board.get();
+    const ButtonWidget& last = *screen->watchButtons[0];
+    driver.Click(last.x + last.width / 2, last.y + last.height / 2);
+    driver.RunTicks(2);
+    ASSERT_NE(app.Playback(), nullptr);
+    const uint32_t waitingTicks = waiting->ticks;
+    EXPECT_NE(app.board.get(), waiting);
+    EXPECT_EQ(app.gameType, GAMETYPE_STRATEGY);
+    driver.RunTicks(200);
+    (void)driver.Capture("replay-from-high-scores.png");
+    // The player's own clicks do not reach the replayed game; P pauses it.
+    const Atom* selected = app.board->Rules().Field().selection.atom;
+    driver.Click(FIELD_BOUNDS.x + 100, FIELD_BOUNDS.y + 100);
+    driver.PressKey(SDLK_p);
+    driver.RunTicks(3);
+    EXPECT_EQ(app.board->Rules().Field().selection.atom, selected);
+    ASSERT_TRUE(app.Playback()->paused);
+    const uint32_t pausedAt = app.board->ticks;
+    driver.RunTicks(20);
+    EXPECT_EQ(app.board->ticks, pausedAt);
+    (void)driver.Capture("replay-paused.png");
+    driver.PressKey(SDLK_p);
+    driver.PressKey(SDLK_f);
+    driver.PressKey(SDLK_f);
+    driver.RunTicks(10);
+    EXPECT_EQ(app.Playback()->speed, 4);
+    EXPECT_GE(app.board->ticks, pausedAt + 30);
+    EXPECT_EQ(waiting->ticks, waitingTicks) << "the waiting game stood still";
+    const int pausing = app.pausingDialogCount;
+    driver.PressKey(SDLK_q);
+    driver.RunTicks(2);
+
+    EXPECT_EQ(app.Playback(), nullptr);
+    EXPECT_EQ(app.board.get(), waiting);
+    EXPECT_EQ(app.gameType, GAMETYPE_ACTION);
+    EXPECT_EQ(driver.FindWidget<HighScoreScreen>(), screen);
+    (void)driver.Capture("replay-back-to-high-scores.png");
+    driver.PressKey(SDLK_RETURN);
+    ASSERT_TRUE(driver.RunUntil([this] { return driver.FindWidget<HighScoreScreen>() == nullptr; }, 400));
+    EXPECT_EQ(app.pausingDialogCount, 1) << "the options still pause the game";
+    EXPECT_NE(pausing, 1) << "the replay had its own pause count";
 }
 
 } // namespace
