@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -823,6 +824,39 @@ void StretchedToNative(const NativeConverter& converter, const uint32_t* pixels,
 }
 
 #if defined(__SSE2__)
+// Stretched pixels drawn untinted onto 8-8-8 in one pass, to the words StretchedToNative and the
+// blend give: per channel c' = c - 1 (0 stays 0), the premultiplied ((c' * a) >> 8) - 1 (the
+// same), then that plus (d * (256 - a)) >> 8, with the unused byte taking a. Alpha-0 pixels keep the
+// destination whole; wholly transparent groups are not touched. Returns how far it got.
+int DrawStretched(const Fmt8888&, const uint32_t* p, uint32_t* d, int w) {
+    const __m128i zero = _mm_setzero_si128(), less = _mm_set_epi16(0, 1, 1, 1, 0, 1, 1, 1),
+                  colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1),
+                  alphaScale = _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0),
+                  full = _mm_set_epi16(0, 256, 256, 256, 0, 256, 256, 256);
+    // Two pixels of 16-bit lanes, red and blue swapped into the display order, blended.
+    auto blend = [&](__m128i s, __m128i dv) {
+        s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xC6), 0xC6);
+        const __m128i a = _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF), colour);
+        const __m128i n = _mm_subs_epu16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_subs_epu16(s, less), _mm_or_si128(a, alphaScale)), 8), less);
+        return _mm_add_epi16(n, _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_sub_epi16(full, a)), 8));
+    };
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(pv, 24), zero);
+        if (_mm_movemask_epi8(keep) == 0xFFFF) {
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(pv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                             blend(_mm_unpackhi_epi8(pv, zero), _mm_unpackhi_epi8(dv, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
+    }
+    return i;
+}
+
 // A whole row of untinted blending without a run table: groups wholly transparent are skipped and
 // groups wholly opaque copied, as their runs would be.
 template <typename F> int BlendRowGroups(const F& f, const uint32_t* n, typename F::Pixel* d, int w) {
@@ -1222,10 +1256,24 @@ void DDImage::StretchBlt(Image& srcImage, const Rect& dr, const FRect& f, const 
             drawn = true;
             return;
         }
-        const NativeConverter converter(df.bitCount, df.redMask, df.greenMask, df.blueMask);
+        // Made when first needed: its tables cost about as much as a small stretch.
+        std::optional<NativeConverter> converter;
+        [[maybe_unused]] const bool plain = IsWhite(tint) && drawMode == DRAWMODE_NORMAL;
         drawn = FilterStretch(*src, dr.width, dr.height, f, [&](int i, const uint32_t* pixels) {
-            StretchedToNative(converter, pixels, row.data(), dr.width);
-            drawer.Draw(row.data(), t.Row<Pixel>(dr.y + i) + dr.x, dr.width);
+            Pixel* d = t.Row<Pixel>(dr.y + i) + dr.x;
+            int j = 0;
+#if defined(__SSE2__)
+            if constexpr (std::is_same_v<F, Fmt8888>) {
+                j = plain ? DrawStretched(format, pixels, d, dr.width) : 0;
+            }
+#endif
+            if (j < dr.width) {
+                if (!converter) {
+                    converter.emplace(df.bitCount, df.redMask, df.greenMask, df.blueMask);
+                }
+                StretchedToNative(*converter, pixels + j, row.data(), dr.width - j);
+                drawer.Draw(row.data(), d + j, dr.width - j);
+            }
         });
     });
     UnlockSurface();

@@ -252,9 +252,48 @@ public:
             shares[j].c1 -= firstCol;
             shares[j].c2 -= firstCol;
         }
+#if defined(__SSE2__)
+        PrepareLanes(W);
+#endif
     }
 
     size_t Stride() const { return stride; }
+
+#if defined(__SSE2__)
+    // Whether Lanes applies: an enlarging pass whose weights all lie in [0, 257].
+    bool HasLanes() const { return !lanes.empty(); }
+
+    // Row r of the enlarging pass in 16-bit lanes, red, green, blue and alpha of destination column j
+    // at 4 * (j - 1), each sum minus 32768. The sums are the cells' whole numbers, at most 255 * 257.
+    void Lanes(int r, int16_t* out) {
+        const int count = lastCol - firstCol + 1;
+        const uint32_t* line = src.ReadRow(firstCol, area.y0 + r, count, scratch);
+        // Each column reads its two taps as one pair; the last column's second tap has weight 0.
+        padded.assign(line, line + count);
+        padded.push_back(0);
+        const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(short(0x8000));
+        // Locals, so the stores below cannot make the compiler read the members again.
+        const uint32_t* pixels = padded.data();
+        const ColumnShare* share = shares.data();
+        const TapWeights* weight = lanes.data();
+        auto taps = [&](size_t j) {
+            const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + share[j].c1));
+            return _mm_mullo_epi16(_mm_unpacklo_epi8(pair, zero), weight[j].v);
+        };
+        const size_t W = stride - 4;
+        size_t j = 1;
+        for (; j + 1 <= W; j += 2) {
+            const __m128i x = taps(j), y = taps(j + 1);
+            const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(x, y), _mm_unpackhi_epi64(x, y));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * (j - 1)), _mm_xor_si128(sum, bias));
+        }
+        if (j == W) {
+            const __m128i x = taps(j);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * (j - 1)),
+                             _mm_xor_si128(_mm_add_epi16(x, _mm_srli_si128(x, 8)), bias));
+        }
+    }
+#endif
 
     void Row(int r, Cell* cells) {
         const int count = lastCol - firstCol + 1;
@@ -292,6 +331,35 @@ private:
     std::vector<ColumnShare> shares;
     std::vector<uint32_t> scratch;
     std::vector<Cell> channels;
+#if defined(__SSE2__)
+    // Per destination column the weights of its two taps, four lanes each; empty when a weight lies
+    // outside [0, 257], which 16 bits cannot take.
+    struct TapWeights {
+        __m128i v;
+    };
+    std::vector<TapWeights> lanes;
+    std::vector<uint32_t> padded;
+
+    void PrepareLanes(int W) {
+        std::vector<TapWeights> weights(size_t(W) + 1);
+        for (int j = 1; j <= W; ++j) {
+            int32_t w1 = shares[j].w1, w2 = shares[j].w2;
+            if (shares[j].c1 == shares[j].c2) {
+                // Both taps on one column: the cells hold c * 257 whatever the split.
+                if (w1 < -32768 || w1 > 32768) {
+                    return;
+                }
+                w1 = 257;
+                w2 = 0;
+            } else if (w1 < 0 || w1 > 257 || w2 < 0 || w2 > 257) {
+                return;
+            }
+            weights[j].v = _mm_set_epi16(short(w2), short(w2), short(w2), short(w2), short(w1), short(w1),
+                                       short(w1), short(w1));
+        }
+        lanes = std::move(weights);
+    }
+#endif
 };
 
 // k = floor(a * 255 / (A + a)) for every destination alpha A and source alpha a.
@@ -326,6 +394,43 @@ void CompositeRow(const uint32_t* pixels, uint32_t* d, int w) {
         d[j] = out;
     }
 }
+
+// The two rows of the first pass a destination row of an enlarging stretch mixes, the first with
+// weight w, the second with 256 - w.
+struct RowTaps {
+    int first, second;
+    int32_t w;
+};
+
+#if defined(__SSE2__)
+// One destination row from two rows of 16-bit lanes: with both sums less 32768, one signed
+// multiply-add gives A * w + B * (256 - w) - 2^23 per channel, so its top 16 bits are the result
+// less 128. Weights in [0, 256] keep the result at most 255.
+void MixLanes(const int16_t* a, const int16_t* b, int32_t w, int W, uint32_t* out) {
+    const __m128i weights = _mm_set1_epi32(int(uint32_t(256 - w) << 16 | uint32_t(w)));
+    const __m128i flip = _mm_set1_epi8(char(0x80));
+    auto mixed = [&](__m128i x, __m128i y) {
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, y), weights), 16),
+                               _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, y), weights), 16));
+    };
+    int j = 0;
+    for (; j + 4 <= W; j += 4) {
+        const __m128i* x = reinterpret_cast<const __m128i*>(a + 4 * j);
+        const __m128i* y = reinterpret_cast<const __m128i*>(b + 4 * j);
+        const __m128i lo = mixed(_mm_loadu_si128(x), _mm_loadu_si128(y));
+        const __m128i hi = mixed(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_xor_si128(_mm_packs_epi16(lo, hi), flip));
+    }
+    for (; j < W; ++j) {
+        uint32_t p = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int32_t v = (a[4 * j + c] + 32768) * w + (b[4 * j + c] + 32768) * (256 - w);
+            p |= uint32_t(v >> 16) << (8 * c);
+        }
+        out[j] = p;
+    }
+}
+#endif
 
 } // namespace
 
@@ -382,37 +487,58 @@ bool FilterStretch(MemoryImage& src, int W, int H, const FRect& f,
     }
     // Enlarging: each destination row mixes two rows of the first pass, kept while later rows use them.
     const double step = H > 1 ? (f.height - 1) / (H - 1) : 0;
-    std::vector<Cell> second(stride);
-    int firstRow = -1, secondRow = -1;
-    for (int i = 1; i <= H; ++i) {
-        const double p = (f.y - area.y0) + (i - 1) * step;
+    std::vector<RowTaps> taps(static_cast<size_t>(H));
+    bool weightsFit = true;
+    for (int i = 0; i < H; ++i) {
+        const double p = (f.y - area.y0) + i * step;
         const int ri = std::min(int(p), area.rows - 1);
-        const int r2 = ri >= area.rows - 1 ? ri : ri + 1;
-        const int32_t w = int32_t((1 - (p - ri)) * 256);
-        if (ri == secondRow) {
-            std::swap(first, second);
-            std::swap(firstRow, secondRow);
-        }
-        if (ri != firstRow) {
-            across.Row(ri, first.data());
-            firstRow = ri;
-        }
-        if (r2 != secondRow) {
-            across.Row(r2, second.data());
-            secondRow = r2;
-        }
-        int j = 0;
-#if defined(__SSE2__)
-        for (; j + 4 <= W; j += 4) {
-            FinishMixed4(first.data() + j + 1, second.data() + j + 1, float(w), float(256 - w),
-                         out.data() + j);
-        }
-#endif
-        for (; j < W; ++j) {
-            out[j] = Finish(Sum(Weighted(first[j + 1], float(w)), Weighted(second[j + 1], float(256 - w))));
-        }
-        emit(i - 1, out.data());
+        taps[i] = {ri, ri >= area.rows - 1 ? ri : ri + 1, int32_t((1 - (p - ri)) * 256)};
+        weightsFit &= taps[i].w >= 0 && taps[i].w <= 256;
     }
+    // Calls fill(row, buffer) for the two rows each destination row needs, then mix(i, a, b, w).
+    auto mixRows = [&](auto& a, auto& b, auto&& fill, auto&& mix) {
+        int aRow = -1, bRow = -1;
+        for (int i = 0; i < H; ++i) {
+            const RowTaps& t = taps[i];
+            if (t.first == bRow) {
+                std::swap(a, b);
+                std::swap(aRow, bRow);
+            }
+            if (t.first != aRow) {
+                fill(t.first, a.data());
+                aRow = t.first;
+            }
+            if (t.second != bRow) {
+                fill(t.second, b.data());
+                bRow = t.second;
+            }
+            mix(a.data(), b.data(), t.w);
+            emit(i, out.data());
+        }
+    };
+#if defined(__SSE2__)
+    if (weightsFit && across.HasLanes()) {
+        std::vector<int16_t> a(size_t(W) * 4), b(size_t(W) * 4);
+        mixRows(
+            a, b, [&](int r, int16_t* lanes) { across.Lanes(r, lanes); },
+            [&](const int16_t* x, const int16_t* y, int32_t w) { MixLanes(x, y, w, W, out.data()); });
+        return true;
+    }
+#endif
+    std::vector<Cell> second(stride);
+    mixRows(
+        first, second, [&](int r, Cell* cells) { across.Row(r, cells); },
+        [&](const Cell* x, const Cell* y, int32_t w) {
+            int j = 0;
+#if defined(__SSE2__)
+            for (; j + 4 <= W; j += 4) {
+                FinishMixed4(x + j + 1, y + j + 1, float(w), float(256 - w), out.data() + j);
+            }
+#endif
+            for (; j < W; ++j) {
+                out[j] = Finish(Sum(Weighted(x[j + 1], float(w)), Weighted(y[j + 1], float(256 - w))));
+            }
+        });
     return true;
 }
 
