@@ -490,12 +490,17 @@ struct TintFactors {
     }
 };
 
+// floor(p / 255) without a division, for p <= 255 * 255.
+constexpr uint32_t DivideBy255(uint32_t p) {
+    return (p + (p >> 8) + 1) >> 8;
+}
+
 // One tinted pixel of alpha a != 0: opaque pixels under an opaque tint replace the destination,
 // the others blend with it by 256 - a * ta / 255.
 template <typename F>
 inline typename F::Pixel TintedPixel(const F& f, uint32_t n, uint32_t d, const TintFactors& tf) {
     const uint32_t a = n >> 24;
-    const uint64_t inv = a == 255 && tf.ta == 255 ? 0 : 256 - a * tf.ta / 255;
+    const uint64_t inv = a == 255 && tf.ta == 255 ? 0 : 256 - DivideBy255(a * tf.ta);
     uint32_t v = 0;
     for (int c = 0; c < 3; ++c) {
         const uint64_t round = Is32<F> ? 0 : f.mask[c] >> 1;
@@ -514,6 +519,8 @@ inline typename F::Pixel TintedPixel(const F& f, uint32_t n, uint32_t d, const T
 struct TintLanes {
     __m128i kr, kg, kb; // one factor in every lane
     __m128i k;          // the factors in the lanes of 8-8-8 channels: blue, green, red, unused
+    __m128i kRedBlue;   // per 8-8-8 pixel blue's factor in the low 16 bits, red's in the high
+    __m128i kGreen;     // per 8-8-8 pixel green's factor in the low 16 bits
     __m128i ta, opaqueInv;
     bool opaque; // tint alpha 255: opaque pixels replace the destination
 
@@ -522,6 +529,7 @@ struct TintLanes {
           kb(_mm_set1_epi16(short(tf.k[2]))),
           k(_mm_set_epi16(0, short(tf.k[0]), short(tf.k[1]), short(tf.k[2]), 0, short(tf.k[0]),
                           short(tf.k[1]), short(tf.k[2]))),
+          kRedBlue(_mm_set1_epi32(int(tf.k[0] << 16 | tf.k[2]))), kGreen(_mm_set1_epi32(int(tf.k[1]))),
           ta(_mm_set1_epi16(short(tf.ta))), opaqueInv(_mm_set1_epi16(short(tf.ta == 255 ? 0 : 256 - tf.ta))),
           opaque(tf.ta == 255) {}
 };
@@ -587,48 +595,52 @@ int TintOpaqueGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int e
     return i;
 }
 
-// 8-8-8: channels as 16-bit lanes, (n * k + d * inv) >> 8 each; the unused byte is cleared as the
-// plain loop does, and alpha-0 pixels keep the destination whole.
+// 8-8-8: (n * k + d * inv) >> 8 per channel with the channels where they are: blue and red in the
+// two 16-bit halves of a pixel, green alone in the low half, so no unpacking is needed. The unused
+// byte comes out 0 as in the plain loop; alpha-0 pixels keep the destination whole. `blend` false
+// leaves the destination's share out (inv = 0).
+template <bool blend>
+[[gnu::always_inline]] inline __m128i Tint8888(__m128i nv, __m128i dv, __m128i inv, const TintLanes& t) {
+    const __m128i redBlue = _mm_set1_epi32(0xFF00FF), low = _mm_set1_epi32(0xFF),
+                  green = _mm_set1_epi32(0xFF00);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(nv, redBlue), t.kRedBlue);
+    __m128i g = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(nv, 8), low), t.kGreen);
+    if constexpr (blend) {
+        rb = _mm_add_epi16(rb, _mm_mullo_epi16(_mm_and_si128(dv, redBlue), inv));
+        g = _mm_add_epi16(g, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(dv, 8), low), inv));
+    }
+    return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(g, green));
+}
+
 template <bool opaqueTint>
-int TintBlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, int rowEnd,
-                    const TintLanes& t) {
-    const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF), low = _mm_set1_epi32(0xFFFF);
+[[gnu::always_inline]] inline int TintBlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i,
+                                                  int end, int rowEnd, const TintLanes& t) {
+    const __m128i zero = _mm_setzero_si128();
     for (; i < end && i + 4 <= rowEnd; i += 4) {
         const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i alpha = _mm_srli_epi32(nv, 24);
-        const __m128i inv32 = _mm_and_si128(TintInverse<opaqueTint>(alpha, t), low);
-        const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
-        const __m128i invLo = _mm_unpacklo_epi32(inv, inv), invHi = _mm_unpackhi_epi32(inv, inv);
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(nv, zero), t.k),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), invLo)),
-                                          8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(nv, zero), t.k),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), invHi)),
-                                          8);
-        const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+        // The inverse in both halves of each pixel.
+        const __m128i inv = TintInverse<opaqueTint>(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), t);
         const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d + i),
+            _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Tint8888<true>(nv, dv, inv, t))));
     }
     return i;
 }
 
 int TintOpaqueGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, const TintLanes& t) {
-    const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF);
-    const bool blend = !t.opaque;
+    if (t.opaque) {
+        for (; i + 4 <= end; i += 4) {
+            const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint8888<false>(nv, nv, nv, t));
+        }
+    }
     for (; i + 4 <= end; i += 4) {
         const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(nv, zero), t.k);
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(nv, zero), t.k);
-        if (blend) {
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), t.opaqueInv));
-            hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), t.opaqueInv));
-        }
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(d + i),
-            _mm_and_si128(_mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)), colour));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint8888<true>(nv, dv, t.opaqueInv, t));
     }
     return i;
 }
@@ -644,33 +656,41 @@ void BlitAlphaTinted(const F& f, const Target& t, int x, int y, const BlitSource
 #if defined(__SSE2__)
     const TintLanes lanes(tf);
 #endif
-    for (int row = 0; row < sr.height; ++row) {
-        const size_t start = size_t(sr.y + row) * s.stride + sr.x;
-        const uint32_t* __restrict n = s.native + start;
-        const uint8_t* rl = s.runs + start;
-        Pixel* __restrict d = t.Row<Pixel>(y + row) + x;
-        for (int i = 0; i < sr.width;) {
-            const int run = std::min<int>(rl[i], sr.width - i);
-            const uint32_t a = n[i] >> 24;
-            int k = i;
-            if (a == 0) {
-                k = i + run;
-            } else {
+    // Under an opaque tint the inverse needs no division; the choice is made once, not per run.
+    auto rows = [&](auto opaqueTint) {
+        const int width = sr.width;
+        for (int row = 0; row < sr.height; ++row) {
+            const size_t start = size_t(sr.y + row) * s.stride + sr.x;
+            const uint32_t* __restrict n = s.native + start;
+            const uint8_t* rl = s.runs + start;
+            Pixel* __restrict d = t.Row<Pixel>(y + row) + x;
+            for (int i = 0; i < width;) {
+                const int end = i + std::min<int>(rl[i], width - i);
+                const uint32_t a = n[i] >> 24;
+                int k = i;
+                if (a == 0) {
+                    k = end;
+                } else {
 #if defined(__SSE2__)
-                if constexpr (HAS_VECTOR_BLEND<F>) {
-                    if (a == 255) {
-                        k = TintOpaqueGroups(f, n, d, k, i + run, lanes);
+                    if constexpr (HAS_VECTOR_BLEND<F>) {
+                        if (a == 255) {
+                            k = TintOpaqueGroups(f, n, d, k, end, lanes);
+                        }
+                        k = TintBlendGroups<decltype(opaqueTint)::value>(f, n, d, k, end, width, lanes);
                     }
-                    k = lanes.opaque ? TintBlendGroups<true>(f, n, d, k, i + run, sr.width, lanes)
-                                     : TintBlendGroups<false>(f, n, d, k, i + run, sr.width, lanes);
-                }
 #endif
-                for (; k < i + run; ++k) {
-                    d[k] = TintedPixel(f, n[k], d[k], tf);
+                    for (; k < end; ++k) {
+                        d[k] = TintedPixel(f, n[k], d[k], tf);
+                    }
                 }
+                i = k;
             }
-            i = k;
         }
+    };
+    if (tf.ta == 255) {
+        rows(std::true_type{});
+    } else {
+        rows(std::false_type{});
     }
 }
 

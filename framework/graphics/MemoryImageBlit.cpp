@@ -257,11 +257,15 @@ public:
 #endif
     }
 
-    size_t Stride() const { return stride; }
+    size_t Stride() const {
+        return stride;
+    }
 
 #if defined(__SSE2__)
     // Whether Lanes applies: an enlarging pass whose weights all lie in [0, 257].
-    bool HasLanes() const { return !lanes.empty(); }
+    bool HasLanes() const {
+        return !lanes.empty();
+    }
 
     // Row r of the enlarging pass in 16-bit lanes, red, green, blue and alpha of destination column j
     // at 4 * (j - 1), each sum minus 32768. The sums are the cells' whole numbers, at most 255 * 257.
@@ -355,7 +359,7 @@ private:
                 return;
             }
             weights[j].v = _mm_set_epi16(short(w2), short(w2), short(w2), short(w2), short(w1), short(w1),
-                                       short(w1), short(w1));
+                                         short(w1), short(w1));
         }
         lanes = std::move(weights);
     }
