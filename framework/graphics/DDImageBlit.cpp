@@ -546,6 +546,14 @@ template <bool opaqueTint> inline __m128i TintInverse(__m128i alpha, const TintL
     return _mm_sub_epi16(_mm_set1_epi16(256), q);
 }
 
+// The same for alphas known to be neither 0 nor 255, where an opaque tint needs no exception.
+template <bool opaqueTint> inline __m128i TranslucentInverse(__m128i alpha, const TintLanes& t) {
+    if constexpr (opaqueTint) {
+        return _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    }
+    return TintInverse<false>(alpha, t);
+}
+
 // 5-6-5: with the channel c in place, ((c << s) * k + round + ...) >> 8 & M reduces to these sums of
 // x = n * k + d * inv: red (2x + 31) >> 9, green (2x + 63) >> 9, blue (x + 15) >> 8.
 // The destination's share is left out when `blend` is false (inv = 0).
@@ -575,6 +583,20 @@ int TintBlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int en
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
         const __m128i inv =
             TintInverse<opaqueTint>(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<true>(Narrow8(n + i), dv, inv, t));
+    }
+    return i;
+}
+
+// The groups wholly inside a translucent run.
+template <bool opaqueTint>
+int TintTranslucentGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, const TintLanes& t) {
+    for (; i + 8 <= end; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
+        const __m128i inv = TranslucentInverse<opaqueTint>(
+            _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<true>(Narrow8(n + i), dv, inv, t));
     }
@@ -613,24 +635,54 @@ template <bool blend>
 }
 
 template <bool opaqueTint>
+[[gnu::always_inline]] inline void TintBlendGroup(const uint32_t* n, uint32_t* d, int i, __m128i keep,
+                                                  const TintLanes& t) {
+    const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i alpha = _mm_srli_epi32(nv, 24);
+    // The inverse in both halves of each pixel.
+    const __m128i inv = TintInverse<opaqueTint>(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), t);
+    keep = _mm_or_si128(keep, _mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(d + i),
+        _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Tint8888<true>(nv, dv, inv, t))));
+}
+
+template <bool opaqueTint>
 [[gnu::always_inline]] inline int TintBlendGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i,
                                                   int end, int rowEnd, const TintLanes& t) {
-    const __m128i zero = _mm_setzero_si128();
     for (; i < end && i + 4 <= rowEnd; i += 4) {
-        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i alpha = _mm_srli_epi32(nv, 24);
-        // The inverse in both halves of each pixel.
-        const __m128i inv = TintInverse<opaqueTint>(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), t);
-        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(d + i),
-            _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, Tint8888<true>(nv, dv, inv, t))));
+        TintBlendGroup<opaqueTint>(n, d, i, _mm_setzero_si128(), t);
     }
     return i;
 }
 
-int TintOpaqueGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i, int end, const TintLanes& t) {
+// The last pixels of a row of at least four, fewer than a group, from `from` on: the group ending
+// at the row end, its lanes before `from` stored back as they are.
+template <bool opaqueTint>
+[[gnu::always_inline]] inline void TintLastGroup(const uint32_t* n, uint32_t* d, int from, int width,
+                                                 const TintLanes& t) {
+    const int i = width - 4;
+    TintBlendGroup<opaqueTint>(n, d, i, _mm_cmpgt_epi32(_mm_set1_epi32(from - i), _mm_set_epi32(3, 2, 1, 0)),
+                               t);
+}
+
+// The groups wholly inside a translucent run: no pixel there keeps the destination.
+template <bool opaqueTint>
+[[gnu::always_inline]] inline int TintTranslucentGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i,
+                                                        int end, const TintLanes& t) {
+    for (; i + 4 <= end; i += 4) {
+        const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i alpha = _mm_srli_epi32(nv, 24);
+        const __m128i inv = TranslucentInverse<opaqueTint>(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint8888<true>(nv, dv, inv, t));
+    }
+    return i;
+}
+
+[[gnu::always_inline]] inline int TintOpaqueGroups(const Fmt8888&, const uint32_t* n, uint32_t* d, int i,
+                                                   int end, const TintLanes& t) {
     if (t.opaque) {
         for (; i + 4 <= end; i += 4) {
             const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
@@ -673,10 +725,16 @@ void BlitAlphaTinted(const F& f, const Target& t, int x, int y, const BlitSource
                 } else {
 #if defined(__SSE2__)
                     if constexpr (HAS_VECTOR_BLEND<F>) {
-                        if (a == 255) {
-                            k = TintOpaqueGroups(f, n, d, k, end, lanes);
+                        constexpr bool opaque = decltype(opaqueTint)::value;
+                        k = a == 255 ? TintOpaqueGroups(f, n, d, k, end, lanes)
+                                     : TintTranslucentGroups<opaque>(f, n, d, k, end, lanes);
+                        k = TintBlendGroups<opaque>(f, n, d, k, end, width, lanes);
+                        if constexpr (std::is_same_v<F, Fmt8888>) {
+                            if (k < end && width >= 4) {
+                                TintLastGroup<opaque>(n, d, k, width, lanes);
+                                k = width;
+                            }
                         }
-                        k = TintBlendGroups<decltype(opaqueTint)::value>(f, n, d, k, end, width, lanes);
                     }
 #endif
                     for (; k < end; ++k) {
