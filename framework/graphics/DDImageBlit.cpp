@@ -194,6 +194,40 @@ int TranslucentGroups888(uint32_t* d, int count, const TranslucentPlot<Format888
 #endif
 }
 
+using Format565 = FixedFormat<uint16_t, 0xF800, 0x07E0, 0x001F>;
+
+// The same for 5-6-5, eight at a time. With x = c * inv for a channel c moved down to bit 0, the
+// plot's ((c << s) * inv + round) >> 8 & M is red (8x + 124) >> 11, green (4x + 126) >> 10 and blue
+// (x + 15) >> 8, moved back: every sum stays below 2^16. The source term is added as the plot adds
+// it, wrapping within the 16-bit pixel.
+int TranslucentGroups565(uint16_t* d, int count, const TranslucentPlot<Format565>& plot) {
+#if defined(__SSE2__)
+    const __m128i weight = _mm_set1_epi16(short(plot.inv));
+    const __m128i source = _mm_set1_epi16(short(plot.source));
+    const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i xr = _mm_mullo_epi16(_mm_srli_epi16(p, 11), weight);
+        const __m128i xg = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), m6), weight);
+        const __m128i xb = _mm_mullo_epi16(_mm_and_si128(p, m5), weight);
+        const __m128i r =
+            _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(xr, 3), _mm_set1_epi16(124)), 11), 11);
+        const __m128i g =
+            _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(xg, 2), _mm_set1_epi16(126)), 10), 5);
+        const __m128i b = _mm_srli_epi16(_mm_add_epi16(xb, _mm_set1_epi16(15)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_add_epi16(source, _mm_or_si128(_mm_or_si128(r, g), b)));
+    }
+    return i;
+#else
+    (void)d;
+    (void)count;
+    (void)plot;
+    return 0;
+#endif
+}
+
 template <typename F, typename Plot> void FillWith(const Target& t, const Rect& r, const Plot& plot) {
     using Pixel = typename F::Pixel;
     for (int y = r.y; y < r.y + r.height; ++y) {
@@ -202,6 +236,8 @@ template <typename F, typename Plot> void FillWith(const Target& t, const Rect& 
         // The board's floors and shades are large translucent fills: a frame's worth of pixels.
         if constexpr (std::is_same_v<Plot, TranslucentPlot<Format888>>) {
             i = TranslucentGroups888(d, r.width, plot);
+        } else if constexpr (std::is_same_v<Plot, TranslucentPlot<Format565>>) {
+            i = TranslucentGroups565(d, r.width, plot);
         }
         for (; i < r.width; ++i) {
             d[i] = plot(d[i]);

@@ -170,6 +170,32 @@ TEST(DDImageTest, WideTranslucentFillsBlendEveryPixelByTheSameFormula) {
     }
 }
 
+// Wide translucent 5-6-5 fills go eight pixels at a time; over every 16-bit value they give what
+// fills too narrow for a group give, pixel by pixel.
+TEST(DDImageTest, WideTranslucent565FillsMatchNarrowOnesOverEveryPixelValue) {
+    for (const Color& color : {Color(200, 100, 50, 100), Color(255, 255, 255, 254), Color(0, 0, 0, 1),
+                               Color(255, 0, 255, 160), Color(70, 90, 160, 127)}) {
+        Display wide(DisplayFormat::RGB565(), 256, 256), narrow(DisplayFormat::RGB565(), 256, 256);
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                wide.Set(x, y, uint32_t(y << 8 | x));
+                narrow.Set(x, y, uint32_t(y << 8 | x));
+            }
+        }
+        wide.screen.FillRect(Rect(0, 0, 256, 256), color, DRAWMODE_NORMAL);
+        for (int x = 0; x < 256; ++x) {
+            narrow.screen.FillRect(Rect(x, 0, 1, 256), color, DRAWMODE_NORMAL);
+        }
+        int differences = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                differences += wide.At(x, y) != narrow.At(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differences, 0) << "alpha " << color.alpha;
+    }
+}
+
 TEST(DDImageTest, ScanLinesFillTheSamePixelsAsOneFillPerSpan) {
     const Span spans[] = {{0, 2, 5}, {1, 0, 16}, {2, 7, 1}, {3, 14, 4}, {-1, 0, 3}, {5, 3, 2}};
     for (const DisplayFormat* f : {&DisplayFormat::RGB565(), &DisplayFormat::XRGB8888()}) {
