@@ -15,6 +15,13 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+constexpr int MIDDLE_BUTTON = 2;
+constexpr int RIGHT_BUTTON = 3;
+
+} // namespace
+
 // Recording.
 
 uint32_t MoltrixApp::ReplayTick() const {
@@ -259,11 +266,16 @@ void MoltrixApp::ApplyReplayEvent(const ReplayEvent& event) {
             wm.MouseMove(event.x, event.y);
         }
         break;
+    // The game has no use for the middle button: none is ever recorded, and none is given.
     case ReplayEventKind::MouseDown:
-        wm.MouseDown(event.x, event.y, button == 3 ? -clicks : clicks);
+        if (button != MIDDLE_BUTTON) {
+            wm.MouseDown(event.x, event.y, button == RIGHT_BUTTON ? -clicks : clicks);
+        }
         break;
     case ReplayEventKind::MouseUp:
-        wm.MouseUp(event.x, event.y, button == 3 ? -1 : 1);
+        if (button != MIDDLE_BUTTON) {
+            wm.MouseUp(event.x, event.y, button == RIGHT_BUTTON ? -1 : 1);
+        }
         break;
     case ReplayEventKind::KeyDown:
     case ReplayEventKind::KeyUp:

@@ -10,6 +10,7 @@ namespace {
 constexpr int LINE_HEIGHT = 20;
 constexpr int FIRST_BASELINE = 18; // below the panel's top
 constexpr int PADDING = 8;
+constexpr int VERDICT_LINE = 30;
 constexpr Kivo::Color SHADE{0, 0, 0, 128};
 constexpr Kivo::Color TEXT{255, 255, 255, 255};
 constexpr Kivo::Color MISMATCH{255, 90, 60, 255};
@@ -61,15 +62,21 @@ void ReplayOverlay::Draw(Kivo::Graphics& g) {
     }
     if (playback->Outcome() != ReplayPlayback::Result::Playing) {
         DrawVerdict(text, playback->Verdict(), playback->Outcome() == ReplayPlayback::Result::Matched);
+        if (!playback->OtherVersion().empty()) {
+            DrawVerdict(text,
+                        "RECORDED BY VERSION " + playback->OtherVersion() + ", THIS IS " MOLTRIX_VERSION,
+                        false, VERDICT_LINE);
+        }
     }
 }
 
 // Over the middle of the grid, so a mismatch cannot be missed.
-void ReplayOverlay::DrawVerdict(Kivo::Graphics& text, const std::string& verdict, bool matched) {
+void ReplayOverlay::DrawVerdict(Kivo::Graphics& text, const std::string& verdict, bool matched, int below) {
     const int verdictWidth = text.StringWidth(verdict);
     const int left = GRID_MIDDLE.x - verdictWidth / 2;
+    const int baseline = GRID_MIDDLE.y + below;
     text.SetColor({0, 0, 0, 190});
-    text.FillRect(left - PADDING, GRID_MIDDLE.y - 20, verdictWidth + 2 * PADDING, 30);
+    text.FillRect(left - PADDING, baseline - 20, verdictWidth + 2 * PADDING, VERDICT_LINE);
     text.SetColor(matched ? TEXT : MISMATCH);
-    text.DrawString(verdict, left, GRID_MIDDLE.y);
+    text.DrawString(verdict, left, baseline);
 }

@@ -25,7 +25,8 @@ public:
     [[nodiscard]] std::vector<std::string> PanelLines() const;
 
 private:
-    void DrawVerdict(Kivo::Graphics& g, const std::string& verdict, bool matched);
+    // A line of the end over the middle of the grid, `below` pixels lower.
+    void DrawVerdict(Kivo::Graphics& g, const std::string& verdict, bool matched, int below = 0);
 
     MoltrixApp& app;
 };

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] Result Outcome() const { return result; }
     // What the end looks like for the player ("" while playing).
     [[nodiscard]] const std::string& Verdict() const { return verdict; }
+    // With a mismatch of a replay another version made, which version that was; "" otherwise.
+    [[nodiscard]] const std::string& OtherVersion() const { return otherVersion; }
 
     int speed = 1; // board ticks per update tick: 1, 2 or 4
     bool paused = false;
@@ -80,4 +82,5 @@ private:
     std::size_t nextSnapshot = 0;
     Result result = Result::Playing;
     std::string verdict;
+    std::string otherVersion;
 };

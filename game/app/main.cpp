@@ -71,9 +71,11 @@ int RunReplay(MoltrixApp& app, Replay replay, bool headless) {
     case ReplayPlayback::Result::Refused:
         return REPLAY_REFUSED_EXIT;
     case ReplayPlayback::Result::Mismatched:
-    case ReplayPlayback::Result::Playing:
-        // Left before the end, or the game could not be shown: it did not come out as recorded.
         return REPLAY_MISMATCH_EXIT;
+    case ReplayPlayback::Result::Playing:
+        // Headless, the end was never reached (the game could not be shown); in a window the player
+        // may leave early.
+        return headless ? REPLAY_MISMATCH_EXIT : REPLAY_MATCHED_EXIT;
     }
     return REPLAY_MISMATCH_EXIT;
 }

@@ -154,6 +154,32 @@ std::vector<uint8_t> PreparedSavedGame(int type) {
     return SavedGameBytes(board, type);
 }
 
+// A saved game whose grid is full but for `free` cells, with no square of one kind on it: the
+// continued game is over after a few moves.
+std::vector<uint8_t> NearlyFullSavedGame(int type, int free) {
+    PlainHost host(type);
+    Board board(host);
+    board.NewGame();
+    for (int tick = 0; tick < 400; ++tick) {
+        board.Tick();
+    }
+    PlayField& field = board.Field();
+    while (!field.atoms.Empty()) {
+        field.SendToVortex(field.atoms.Get(0));
+    }
+    for (int x = 0; x < GRID_COLUMNS; ++x) {
+        for (int y = 0; y < GRID_ROWS; ++y) {
+            if (x * GRID_ROWS + y >= free) {
+                Atom* atom = field.CreateAtom((x + 2 * y) % 4, true);
+                atom->PlaceAt(x, y, false);
+                atom->arriving = false;
+                atom->fadeIn = 255;
+            }
+        }
+    }
+    return SavedGameBytes(board, type);
+}
+
 class ReplayFlowTest : public GameTesting::GameFolders {
 protected:
     ReplayFlowTest() {
@@ -347,6 +373,35 @@ INSTANTIATE_TEST_SUITE_P(BothTypes, RecordedGames,
                                            GameCase{GAMETYPE_ACTION, false, "Action"},
                                            GameCase{GAMETYPE_ACTION, true, "ActionExpert"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A game that ends by its own end sequence is kept as ended, as the last game and the best of its
+// type, and plays back to the same end.
+TEST_F(ReplayFlowTest, AGameThatEndsIsKeptAsTheLastAndTheBest) {
+    ASSERT_TRUE(
+        Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, NearlyFullSavedGame(GAMETYPE_STRATEGY, 16)));
+    OpenMainMenu();
+    ClickMenuButton(MenuButton::Continue);
+    SimulatedPlayer bot(9);
+    StateLog played;
+    PlayWithBot(bot, 4000, played);
+    ASSERT_FALSE(app.Recorder().Recording()) << "the game did not end";
+    const ReplayStore store(home);
+    ReplayReadResult last = ReadReplayFile(store.LastPath());
+    ReplayReadResult best = ReadReplayFile(store.BestPath(GAMETYPE_STRATEGY));
+    ASSERT_TRUE(last.replay) << last.error;
+    ASSERT_TRUE(best.replay) << best.error;
+    EXPECT_EQ(*last.replay, *best.replay);
+    EXPECT_TRUE(last.replay->outcome.ended);
+    EXPECT_EQ(last.replay->outcome.score, app.Recorder().Current().outcome.score);
+    EXPECT_FALSE(std::filesystem::exists(store.BestPath(GAMETYPE_ACTION)));
+    ASSERT_TRUE(driver.RunUntil([this] { return app.board == nullptr; }, 1000));
+
+    StateLog replayed;
+    PlayBack(*last.replay, replayed);
+    EXPECT_EQ(app.Playback()->Outcome(), ReplayPlayback::Result::Matched) << app.Playback()->Verdict();
+    EXPECT_EQ(FirstDifference(played, replayed), "");
+    EXPECT_TRUE(app.board->Rules().Field().gameOver);
+}
 
 // A new game saved on quitting and continued goes on with its recording: played back, the part
 // before the save and the continued part are the games that were played. A saved recording that
