@@ -33,6 +33,7 @@ struct AppMessage {
     int32_t wParam = 0;
     int32_t x = 0;
     int32_t y = 0;
+    bool fromController = false; // KeyDown and KeyUp: a game controller's, not the keyboard's
 };
 
 // Virtual-key numbers given to widgets.

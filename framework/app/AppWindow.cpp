@@ -477,7 +477,8 @@ void KivoApp::HandleControllerButton(int button, bool down) {
 }
 
 void KivoApp::PostControllerKey(int vk, bool down) {
-    Post(down ? MessageType::KeyDown : MessageType::KeyUp, vk);
+    messageQueue.push_back(
+        {.type = down ? MessageType::KeyDown : MessageType::KeyUp, .wParam = vk, .fromController = true});
     const bool direction =
         vk == VirtualKey::LEFT || vk == VirtualKey::RIGHT || vk == VirtualKey::UP || vk == VirtualKey::DOWN;
     if (!direction) {
@@ -497,7 +498,7 @@ void KivoApp::RepeatHeldDirection() {
     if (heldDirection < 0 || --repeatTicks > 0) {
         return;
     }
-    Post(MessageType::KeyDown, heldDirection);
+    messageQueue.push_back({.type = MessageType::KeyDown, .wParam = heldDirection, .fromController = true});
     repeatTicks = CONTROLLER_REPEAT_INTERVAL;
 }
 
@@ -625,7 +626,7 @@ void KivoApp::ProcessMessage(const AppMessage& m) {
     }
     case MessageType::KeyDown:
         if (!HandleProgramKey(m.wParam) && !InputBlocked()) {
-            wm.KeyDown(m.wParam);
+            wm.KeyDown(m.wParam, m.fromController);
         }
         break;
     case MessageType::KeyUp:

@@ -8,44 +8,36 @@ namespace Kivo {
 
 namespace {
 constexpr int KEY_TAB = 9;
-constexpr int KEY_RETURN = 13;
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_LEFT = 37;
 constexpr int KEY_UP = 38;
 constexpr int KEY_RIGHT = 39;
 constexpr int KEY_DOWN = 40;
-
-void Press(ButtonWidget& button) {
-    if (button.listener != nullptr) {
-        button.listener->OnButtonPressed(button.id, 1);
-        button.listener->OnButtonClicked(button.id);
-    }
-}
 } // namespace
 
-void ButtonFocus::SetButtons(std::vector<ButtonWidget*> group, ButtonWidget* cancelButton, bool afterField) {
-    buttons = std::move(group);
+void ButtonFocus::SetButtons(std::vector<Widget*> group, ButtonWidget* cancelButton, bool afterField) {
+    stops = std::move(group);
     cancel = cancelButton;
     fieldStop = afterField;
-    if (focused != nullptr && std::find(buttons.begin(), buttons.end(), focused) == buttons.end()) {
+    if (focused != nullptr && std::find(stops.begin(), stops.end(), focused) == stops.end()) {
         Mark(nullptr);
     }
 }
 
-bool ButtonFocus::Usable(const ButtonWidget* button) {
-    return button != nullptr && button->isVisible && !button->isDisabled;
+bool ButtonFocus::Usable(const Widget* widget) {
+    return widget != nullptr && widget->isVisible && !widget->isDisabled;
 }
 
-ButtonWidget* ButtonFocus::Focused() const {
+Widget* ButtonFocus::Focused() const {
     return Usable(focused) ? focused : nullptr;
 }
 
-void ButtonFocus::Mark(ButtonWidget* button) {
+void ButtonFocus::Mark(Widget* widget) {
     if (focused != nullptr) {
         focused->focusMarked = false;
         focused->MarkDirty();
     }
-    focused = button;
+    focused = widget;
     if (focused != nullptr) {
         focused->focusMarked = true;
         focused->MarkDirty();
@@ -53,14 +45,14 @@ void ButtonFocus::Mark(ButtonWidget* button) {
 }
 
 bool ButtonFocus::Step(bool back) {
-    const int count = static_cast<int>(buttons.size());
-    const auto at = std::find(buttons.begin(), buttons.end(), focused);
+    const int count = static_cast<int>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), focused);
     // Index `count` stands for the field, or for no mark yet.
-    int index = at != buttons.end() ? static_cast<int>(at - buttons.begin()) : count;
+    int index = at != stops.end() ? static_cast<int>(at - stops.begin()) : count;
     for (int step = 0; step <= count; ++step) {
         index = (index + (back ? count : 1)) % (count + 1);
-        if (index == count ? fieldStop : Usable(buttons[size_t(index)])) {
-            Mark(index == count ? nullptr : buttons[size_t(index)]);
+        if (index == count ? fieldStop : Usable(stops[size_t(index)])) {
+            Mark(index == count ? nullptr : stops[size_t(index)]);
             return true;
         }
     }
@@ -68,6 +60,9 @@ bool ButtonFocus::Step(bool back) {
 }
 
 bool ButtonFocus::OnKeyDown(int key, bool shift) {
+    if (Focused() != nullptr && focused->OnMarkKey(key)) {
+        return true;
+    }
     switch (key) {
     case KEY_TAB:
     case KEY_LEFT:
@@ -75,17 +70,11 @@ bool ButtonFocus::OnKeyDown(int key, bool shift) {
     case KEY_RIGHT:
     case KEY_DOWN:
         return Step(key == KEY_TAB ? shift : key == KEY_LEFT || key == KEY_UP);
-    case KEY_RETURN:
-        if (Focused() == nullptr) {
-            return false;
-        }
-        Press(*focused);
-        return true;
     case KEY_ESCAPE:
         if (!Usable(cancel)) {
             return false;
         }
-        Press(*cancel);
+        cancel->Press();
         return true;
     default:
         return false;

@@ -14,6 +14,7 @@ const Color BEVEL_SHADOW(132, 132, 132);
 
 // Fades run in steps such as 0.1 whose sum is not exact; a remainder this small is no longer seen.
 constexpr double FADE_EPSILON = 1e-9;
+constexpr int KEY_RETURN = 13;
 
 } // namespace
 
@@ -67,6 +68,20 @@ void ButtonWidget::OnMouseUp(int mx, int my) {
     if (isOver && !isDisabled && listener != nullptr)
         listener->OnButtonClicked(id);
     Invalidate();
+}
+
+bool ButtonWidget::OnMarkKey(int key) {
+    if (key != KEY_RETURN)
+        return false;
+    Press();
+    return true;
+}
+
+void ButtonWidget::Press() {
+    if (listener != nullptr) {
+        listener->OnButtonPressed(id, 1);
+        listener->OnButtonClicked(id);
+    }
 }
 
 void ButtonWidget::SetDisabled(bool disabled) {

@@ -25,7 +25,12 @@ public:
     void OnMouseUp(int mx, int my) override;
     void SetDisabled(bool disabled) override;
     void Update() override;
+    // Draws the keyboard mark even when it draws nothing else.
     void Draw(Graphics& g) override;
+    // Enter presses the marked button.
+    bool OnMarkKey(int key) override;
+    // Tells the listener of a press and a click, as a click with the mouse would.
+    void Press();
 
     // Keeps its own copy of the font.
     virtual void SetFont(Font* newFont);
@@ -41,7 +46,6 @@ public:
     Image* disabledImage = nullptr;
     bool inverted = false;
     bool drawsNothing = false;
-    bool focusMarked = false; // the keyboard's mark (ButtonFocus), drawn even when drawsNothing
     ButtonListener* listener;
     double overAlpha = 0.0;
     double overAlphaSpeed = 1.0;

@@ -152,6 +152,85 @@ void EditWidget::EnsureCursorVisible(bool bigSteps) {
     }
 }
 
+std::string EditWidget::CharacterRound() {
+    std::string round;
+    auto add = [this, &round](char c) {
+        if (round.find(c) == std::string::npos && TextFont().CharWidth(c) > 0 &&
+            (listener == nullptr || listener->AllowChar(id, c)))
+            round += c;
+    };
+    for (char c = 'A'; c <= 'Z'; ++c)
+        add(c);
+    add(' ');
+    for (char c = '0'; c <= '9'; ++c)
+        add(c);
+    for (char c = 33; c <= 126; ++c)
+        add(c);
+    return round;
+}
+
+bool EditWidget::Fits(const std::string& candidate) {
+    return (maxChars == -1 || static_cast<int>(candidate.size()) <= maxChars) &&
+           (maxPixels == -1 || TextFont().StringWidth(candidate) <= maxPixels) &&
+           (listener == nullptr || listener->AllowText(id, candidate));
+}
+
+bool EditWidget::StepCharacter(bool back) {
+    const std::string round = CharacterRound();
+    const int length = static_cast<int>(text.size());
+    const int at = std::clamp(cursorPos, 0, length);
+    const bool withEmpty = at >= length - 1;
+    // 0 stands for the empty place; a character outside the round steps as from there.
+    auto next = [&](char c) -> char {
+        const size_t i = c != 0 ? round.find(c) : std::string::npos;
+        if (i == std::string::npos)
+            return back ? round.back() : round.front();
+        if (back)
+            return i > 0 ? round[i - 1] : withEmpty ? char(0) : round.back();
+        return i + 1 < round.size() ? round[i + 1] : withEmpty ? char(0) : round.front();
+    };
+    char candidate = at < length ? text[size_t(at)] : char(0);
+    for (size_t tries = 0; !round.empty() && tries <= round.size(); ++tries) {
+        candidate = next(candidate);
+        std::string stepped = text.substr(0, size_t(at));
+        if (candidate != 0)
+            stepped += candidate;
+        if (at < length)
+            stepped += text.substr(size_t(at) + 1);
+        if (stepped == text)
+            return false;
+        if (Fits(stepped)) {
+            undoText = text;
+            undoCursorPos = cursorPos;
+            undoHilitePos = hilitePos;
+            lastTypedPos = -1;
+            text = stepped;
+            cursorPos = at;
+            hilitePos = candidate != 0 ? at + 1 : -1;
+            cursorShown = true;
+            blinkCount = 0;
+            EnsureCursorVisible(false);
+            MarkDirty();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditWidget::StepPlace(bool back) {
+    const int length = static_cast<int>(text.size());
+    const int to = std::clamp(cursorPos, 0, length) + (back ? -1 : 1);
+    if (to < 0 || to > length)
+        return false;
+    cursorPos = to;
+    hilitePos = to < length ? to + 1 : -1;
+    cursorShown = true;
+    blinkCount = 0;
+    EnsureCursorVisible(false);
+    MarkDirty();
+    return true;
+}
+
 void EditWidget::OnKeyDown(int key) {
     if (key < 'A' || key > 'Z') {
         if (listener == nullptr || listener->AllowKey(id, key))

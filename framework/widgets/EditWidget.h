@@ -43,6 +43,18 @@ public:
     virtual int GetCharAt(int px);
     // Scrolls the visible part until the cursor is in view, by 1 character or by 10.
     virtual void EnsureCursorVisible(bool bigSteps);
+    // Entry without a keyboard: the character right of the cursor steps to the next (or, `back`,
+    // the previous) of CharacterRound and is selected, the cursor staying in front of it. At the
+    // end of the text a step adds a character, and the last character's round has an empty place
+    // that takes it away again. Characters that would break the limits or that the listener
+    // refuses are passed over; false when nothing changed.
+    bool StepCharacter(bool back);
+    // Moves the cursor one character on (or back), selecting the character it then stands in front
+    // of, none at the end; false at the start or the end.
+    bool StepPlace(bool back);
+    // The characters a step goes round: the capitals, space, the digits, then the other printable
+    // ones, each only when the font draws it and the listener allows it.
+    [[nodiscard]] std::string CharacterRound();
 
     // Key codes the field reacts to.
     static constexpr int KEY_BACKSPACE = 8;
@@ -84,6 +96,8 @@ private:
     void DeleteSelection();
     void Insert(const std::string& inserted);
     void ApplyLimits();
+    // Within maxChars and maxPixels, and allowed by the listener.
+    bool Fits(const std::string& candidate);
     bool IsKeyHeld(int key) const;
 };
 

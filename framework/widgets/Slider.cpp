@@ -1,11 +1,19 @@
 #include "framework/widgets/Slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/WidgetManager.h"
 
 namespace Kivo {
+
+namespace {
+constexpr int KEY_LEFT = 37;
+constexpr int KEY_RIGHT = 39;
+// A dragged value this close to a step counts as on it, so that a key moves a whole step.
+constexpr double ON_STEP = 1e-6;
+} // namespace
 
 Slider::Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* listener)
     : listener(listener), id(id), trackImage(trackImage), thumbImage(thumbImage) {}
@@ -90,6 +98,21 @@ void Slider::OnMouseUp(int mx, int my) {
     SetCursorMode(CURSOR_POINTER);
     if (listener != nullptr)
         listener->OnSliderChanged(id, value);
+}
+
+bool Slider::OnMarkKey(int key) {
+    if (key != KEY_LEFT && key != KEY_RIGHT)
+        return false;
+    const double at = value * KEY_STEPS;
+    const double step = key == KEY_RIGHT ? std::floor(at + ON_STEP) + 1 : std::ceil(at - ON_STEP) - 1;
+    const double newValue = std::clamp(step, 0.0, double(KEY_STEPS)) / KEY_STEPS;
+    if (newValue != value) {
+        value = newValue;
+        if (listener != nullptr)
+            listener->OnSliderChanged(id, value);
+        Invalidate();
+    }
+    return true;
 }
 
 } // namespace Kivo

@@ -59,6 +59,12 @@ public:
     // Tab moves the focus to tabNext, or to tabPrev while Shift is held.
     virtual void OnKeyDown(int key);
     virtual void OnKeyUp(int key) { (void)key; }
+    // A key for the widget while it has the keyboard mark (ButtonFocus), before the mark moves on:
+    // true when the widget used it.
+    virtual bool OnMarkKey(int key) {
+        (void)key;
+        return false;
+    }
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
     virtual void OnMouseMove(int mx, int my) { (void)mx, (void)my; }
@@ -109,6 +115,7 @@ public:
     bool isOverlay = false;
     bool isDisabled = false;
     bool hasFocus = false;
+    bool focusMarked = false; // the keyboard's mark (ButtonFocus); the widget or its dialog shows it
     bool isDown = false;
     bool isOver = false;
     bool hasTransparency = false;

@@ -304,13 +304,16 @@ void WidgetManager::RefreshMouseOver() {
     }
 }
 
-void WidgetManager::KeyDown(int key) {
+void WidgetManager::KeyDown(int key, bool fromController) {
     const InputScope scope(*this, {ManagerInput::Kind::KeyDown, 0, 0, key});
     if (key >= 0 && key < KEY_COUNT) {
         keyDown[size_t(key)] = true;
     }
     if (focusWidget != nullptr) {
+        const bool outer = controllerKey;
+        controllerKey = fromController;
         focusWidget->OnKeyDown(key);
+        controllerKey = outer;
     }
 }
 

@@ -64,7 +64,8 @@ public:
     void MouseDown(int px, int py, int clickCount);
     void MouseUp(int px, int py, int clickCount);
     void MouseExit();
-    void KeyDown(int key);
+    // `fromController`: a game controller's button or stick stands for the key (KeyFromController).
+    void KeyDown(int key, bool fromController = false);
     void KeyUp(int key);
     void KeyChar(char c);
     void GotFocus();
@@ -79,6 +80,9 @@ public:
     void MarkUpward(Widget* w);
     void MarkFull(Widget* w);
     bool IsKeyDown(int key) const { return key >= 0 && key < KEY_COUNT && keyDown[size_t(key)]; }
+    // While a key press is handed out: it comes from a game controller, not the keyboard, for the
+    // few widgets that take a pad's directions in their own way.
+    [[nodiscard]] bool KeyFromController() const { return controllerKey; }
 
     static constexpr int KEY_COUNT = 255;
     static constexpr int VK_TAB = 9;
@@ -111,6 +115,7 @@ public:
     std::list<Widget*>::iterator updateCursor;
     std::array<bool, KEY_COUNT> keyDown{};
     int32_t lastDownButton = 0;
+    bool controllerKey = false;
     bool dirtyThisTick = false;
 
 private:

@@ -84,9 +84,7 @@ void Board::Update() {
 }
 
 void Board::UpdateIntroTimer() {
-    // The next level's banner is up from NextLevel on, while the finished level's grid still counts
-    // as lit: it waits for the new grid to light.
-    if (flow.levelStartCountdown <= LEVEL_INTRO_COUNTDOWN && field->gridLit && !progress.complete) {
+    if (flow.levelStartCountdown <= LEVEL_INTRO_COUNTDOWN && field->gridLit) {
         flow.levelIntroTimer = std::max(0, flow.levelIntroTimer - 2);
     }
 }

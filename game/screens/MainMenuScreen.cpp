@@ -230,7 +230,7 @@ void MainMenuScreen::OnKeyDown(int key) {
     if (leaving || switchingToMenu) {
         return;
     }
-    std::vector<Kivo::ButtonWidget*> shown;
+    std::vector<Kivo::Widget*> shown;
     for (auto& button : buttons) {
         if (button != nullptr) {
             shown.push_back(button.get());

@@ -3,6 +3,7 @@
 #include "framework/fonts/ImageFont.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/Slider.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/GameSound.h"
 #include "game/app/ImagePool.h"
@@ -81,13 +82,14 @@ bool MonitorDialog::ButtonKey(int key) {
     if (closing) {
         return false;
     }
-    std::vector<Kivo::ButtonWidget*> buttons;
+    std::vector<Kivo::Widget*> stops;
     for (const Child& child : children) {
-        if (auto* button = dynamic_cast<Kivo::ButtonWidget*>(child.widget.get())) {
-            buttons.push_back(button);
+        Kivo::Widget* w = child.widget.get();
+        if (dynamic_cast<Kivo::ButtonWidget*>(w) != nullptr || dynamic_cast<Kivo::Slider*>(w) != nullptr) {
+            stops.push_back(w);
         }
     }
-    keys.SetButtons(std::move(buttons), CancelButton(), ButtonsAfterField());
+    keys.SetButtons(std::move(stops), CancelButton(), ButtonsAfterField());
     const bool shift = manager != nullptr && manager->IsKeyDown(Kivo::WidgetManager::VK_SHIFT);
     return keys.OnKeyDown(key, shift);
 }
@@ -107,10 +109,8 @@ bool MonitorDialog::ChildrenChanged() {
     bool changed = false;
     for (size_t i = 0; i < children.size(); ++i) {
         const Kivo::Widget& w = *children[i].widget;
-        const auto* button = dynamic_cast<const Kivo::ButtonWidget*>(&w);
-        const bool marked = button != nullptr && button->focusMarked;
         const unsigned state = (w.isOver ? 1u : 0u) | (w.isDown ? 2u : 0u) | (w.isVisible ? 4u : 0u) |
-                               (w.isDisabled ? 8u : 0u) | (marked ? 16u : 0u);
+                               (w.isDisabled ? 8u : 0u) | (w.focusMarked ? 16u : 0u);
         changed |= state != shownStates[i];
         shownStates[i] = state;
     }

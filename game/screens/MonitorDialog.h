@@ -39,7 +39,7 @@ public:
     // Always places the panel at (x, y) with its picture's size, whatever is asked, and its
     // children relative to it.
     void SetBounds(int newX, int newY, int newWidth, int newHeight) override;
-    // Takes the keyboard: Tab, the arrows, Enter and Escape work its buttons (ButtonFocus).
+    // Takes the keyboard: Tab, the arrows, Enter and Escape work its buttons and sliders (ButtonFocus).
     bool WantsFocus() override { return true; }
     void OnKeyDown(int key) override;
     // Comes to the front as the modal widget, with its children above it, and takes the focus.
@@ -83,10 +83,11 @@ protected:
     // A dialog whose text field keeps the keyboard: the focus mark passes through the field
     // (no button marked) between the last button and the first.
     [[nodiscard]] virtual bool ButtonsAfterField() const { return false; }
-    // A key for the buttons (ButtonFocus); false when it did nothing or the dialog is closing.
+    // A key for the buttons and sliders (ButtonFocus); false when it did nothing or the dialog is
+    // closing.
     [[nodiscard]] bool ButtonKey(int key);
-    // The button with the focus mark, or none.
-    [[nodiscard]] Kivo::ButtonWidget* MarkedButton() const { return keys.Focused(); }
+    // The button or slider with the focus mark, or none.
+    [[nodiscard]] Kivo::Widget* Marked() const { return keys.Focused(); }
     // A dialog whose drawing changes every tick repaints every tick.
     [[nodiscard]] virtual bool Animated() const { return false; }
     [[nodiscard]] Kivo::Font* MonitorFont() const;

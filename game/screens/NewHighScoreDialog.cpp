@@ -121,10 +121,14 @@ void NewHighScoreDialog::OnEditEnter(int /*id*/, const std::string& /*text*/) {
 
 // The name entry keeps the keyboard so that typing always reaches it; the keys that work the
 // buttons are taken from it here. The arrows stay with the entry's cursor unless a button is
-// marked (up and down reach the buttons from the entry), and Enter presses a marked button.
+// marked (up and down reach the buttons from the entry), and Enter presses a marked button. A
+// controller's directions spell the name while no button is marked.
 bool NewHighScoreDialog::AllowKey(int /*id*/, int key) {
     namespace VK = Kivo::VirtualKey;
-    const bool marked = MarkedButton() != nullptr;
+    const bool marked = Marked() != nullptr;
+    if (!marked && manager != nullptr && manager->KeyFromController() && PadNameKey(key)) {
+        return false;
+    }
     const bool forButtons = key == VK::TAB || key == VK::ESCAPE || key == VK::UP || key == VK::DOWN ||
                             (marked && (key == VK::LEFT || key == VK::RIGHT || key == VK::RETURN));
     if (!forButtons) {
@@ -132,6 +136,28 @@ bool NewHighScoreDialog::AllowKey(int /*id*/, int key) {
     }
     (void)ButtonKey(key);
     return false;
+}
+
+// A controller spells the name a character at a time, the one it works on selected: up and down
+// step it, left and right move along the name, and right past its end marks SAVE.
+bool NewHighScoreDialog::PadNameKey(int key) {
+    namespace VK = Kivo::VirtualKey;
+    switch (key) {
+    case VK::UP:
+    case VK::DOWN:
+        nameEntry->StepCharacter(key == VK::DOWN);
+        return true;
+    case VK::LEFT:
+        nameEntry->StepPlace(true);
+        return true;
+    case VK::RIGHT:
+        if (!nameEntry->StepPlace(false)) {
+            (void)ButtonKey(key);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool NewHighScoreDialog::AllowChar(int /*id*/, char /*c*/) {

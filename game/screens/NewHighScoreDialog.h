@@ -17,7 +17,8 @@ class HighScoreTable;
 // arrows, a random exclamation, and a name entry of at most 15 printable characters and 140
 // pixels. SAVE, or Enter in the entry, stores the named score in the table and plays a praise voice;
 // an empty name stores nothing. CANCEL, or Escape, stores nothing. The entry keeps the keyboard for
-// typing while Tab (or up and down) marks the buttons. Clicks while it slides away are ignored.
+// typing while Tab (or up and down) marks the buttons; a controller's up and down step the
+// character at the cursor instead. Clicks while it slides away are ignored.
 class NewHighScoreDialog : public MonitorDialog, public Kivo::EditListener {
 public:
     enum class Control { NameEntry = 0, Save = 2, Cancel = 3 };
@@ -64,6 +65,8 @@ protected:
 
 private:
     void Save();
+    // A controller's direction while the entry has the mark; false leaves it to the entry.
+    bool PadNameKey(int key);
     // The colour-cycle entries are taken one after the other, `entry` counting on.
     using Cycle = std::array<Kivo::Color, 256>;
     void DrawTitle(Kivo::Graphics& g, const Cycle& cycle, int& entry) const;

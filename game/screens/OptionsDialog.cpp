@@ -20,12 +20,15 @@ constexpr int HEADING_Y = 150;
 constexpr int CHECK_MARK_INSET = 5;
 constexpr int CHECK_MARK_SIZE = 10;
 constexpr int SLIDER_LABEL_RIGHT = 130;
-constexpr int FACE_LABEL_DROP = 6; // the label's baseline below the button's middle
+constexpr int FACE_LABEL_DROP = 6;    // the label's baseline below the button's middle
+constexpr int SLIDER_MARK_MARGIN = 3; // the mark's frame around a slider and its label
 const Kivo::Color GREEN(0, 255, 0, 255);
 const Kivo::Color BOX_FILL(0, 255, 0, 64);
 const Kivo::Color FACE_OVER(0, 128, 0, 255);
 const Kivo::Color FACE_HELD(0, 75, 0, 175);
 const Kivo::Color EDGE_DISABLED(0, 100, 0, 255);
+const Kivo::Color SLIDER_MARK_FILL(0, 128, 0, 96);
+const Kivo::Color SLIDER_MARK_EDGE(255, 255, 200, 230); // the light of the buttons' mark
 
 struct ButtonPlace {
     OptionsDialog::Control id;
@@ -33,15 +36,16 @@ struct ButtonPlace {
     Kivo::Rect place;
 };
 
+// From the top down, the order in which the keyboard's mark goes through them.
 constexpr ButtonPlace BUTTONS[] = {
-    {.id = OptionsDialog::Control::Done, .label = "DONE", .place = {145, 351, 115, 25}},
+    {.id = OptionsDialog::Control::Credits, .label = "Credits", .place = {85, 264, 118, 25}},
+    {.id = OptionsDialog::Control::ResetHints, .label = "Reset Hints", .place = {207, 264, 118, 25}},
+    {.id = OptionsDialog::Control::HighScores, .label = "High Scores", .place = {207, 293, 118, 25}},
     {.id = OptionsDialog::Control::WebSite,
      .label = "More games on our web site!",
      .place = {85, 322, 240, 25}},
-    {.id = OptionsDialog::Control::HighScores, .label = "High Scores", .place = {207, 293, 118, 25}},
-    {.id = OptionsDialog::Control::Credits, .label = "Credits", .place = {85, 264, 118, 25}},
-    {.id = OptionsDialog::Control::ResetHints, .label = "Reset Hints", .place = {207, 264, 118, 25}},
     {.id = OptionsDialog::Control::Licences, .label = "Fonts and Libraries", .place = {85, 322, 240, 25}},
+    {.id = OptionsDialog::Control::Done, .label = "DONE", .place = {145, 351, 115, 25}},
 };
 
 struct CheckBoxPlace {
@@ -118,13 +122,7 @@ Kivo::Image* WholeImage(const ImageRef* ref) {
 OptionsDialog::OptionsDialog(MoltrixApp& owner)
     : MonitorDialog(owner, false), fullscreen(!owner.windowed), customCursors(owner.customCursors),
       colorblindFix(owner.colorblindFix), disableHints(owner.disableHints) {
-    for (const ButtonPlace& b : BUTTONS) {
-        buttons[size_t(b.id)] = AddButton(int(b.id), b.label, b.place);
-    }
-    for (const CheckBoxPlace& box : CHECK_BOXES) {
-        buttons[size_t(box.id)] = AddButton(int(box.id), box.label, box.place);
-    }
-    Button(Control::Licences)->SetVisible(false);
+    // Added from the top down: the keyboard's mark follows the order of the children.
     Kivo::Image* track = WholeImage(app.images.sliderBar);
     Kivo::Image* thumb = WholeImage(app.images.slider);
     auto sfx = std::make_unique<Kivo::Slider>(track, thumb, int(SliderId::Sfx), this);
@@ -133,6 +131,13 @@ OptionsDialog::OptionsDialog(MoltrixApp& owner)
     auto music = std::make_unique<Kivo::Slider>(track, thumb, int(SliderId::Music), this);
     music->SetValue(app.GetMusicVolume());
     musicSlider = AddChild(std::move(music), {132, 190, 225, 13});
+    for (const CheckBoxPlace& box : CHECK_BOXES) {
+        buttons[size_t(box.id)] = AddButton(int(box.id), box.label, box.place);
+    }
+    for (const ButtonPlace& b : BUTTONS) {
+        buttons[size_t(b.id)] = AddButton(int(b.id), b.label, b.place);
+    }
+    Button(Control::Licences)->SetVisible(false);
     app.DialogOpened();
 }
 
@@ -276,6 +281,11 @@ void OptionsDialog::DrawOptions(Kivo::Graphics& g) const {
                  CHECK_BOXES[i].labelAt.y);
         DrawCheckBox(g, *Button(CHECK_BOXES[i].id), states[i]);
     }
+    for (const Kivo::Slider* slider : {sfxSlider, musicSlider}) {
+        if (slider->focusMarked) {
+            DrawSliderMark(g, *slider);
+        }
+    }
     DrawTextRightAligned(g, MediumFont(), GREEN, "Sound FX", SLIDER_LABEL_RIGHT, 180);
     DrawTextRightAligned(g, MediumFont(), GREEN, "Music", SLIDER_LABEL_RIGHT, 200);
     for (Control c : {Control::WebSite, Control::HighScores, Control::Credits, Control::ResetHints}) {
@@ -302,6 +312,20 @@ void OptionsDialog::DrawLicences(Kivo::Graphics& g) const {
         DrawTextCentred(g, SmallFont(), GREEN, line, TextCentre(), lineY);
         lineY += lineHeight;
     }
+}
+
+// The slider's row, its label with it, lit as a face under the mouse and framed in the light of
+// a marked button.
+void OptionsDialog::DrawSliderMark(Kivo::Graphics& g, const Kivo::Slider& slider) const {
+    const Kivo::Rect r = PanelRect(slider);
+    const int left = SLIDER_LABEL_RIGHT - TextWidth(MediumFont(), "Sound FX") - SLIDER_MARK_MARGIN;
+    const Kivo::Rect row(left, r.y - SLIDER_MARK_MARGIN, r.x + r.width + SLIDER_MARK_MARGIN - left,
+                         r.height + 2 * SLIDER_MARK_MARGIN);
+    g.SetColor(SLIDER_MARK_FILL);
+    g.FillRect(row);
+    g.SetColor(SLIDER_MARK_EDGE);
+    g.DrawRect(row.x, row.y, row.width - 1, row.height - 1);
+    g.DrawRect(row.x + 1, row.y + 1, row.width - 3, row.height - 3);
 }
 
 void OptionsDialog::DrawCheckBox(Kivo::Graphics& g, const Kivo::ButtonWidget& box, bool on) const {

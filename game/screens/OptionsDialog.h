@@ -64,6 +64,7 @@ private:
     // Buttons 0, 1, 3, 5, 9 and 11: a box with a bright edge (dim while disabled) and a centred label.
     void DrawOptionFace(Kivo::Graphics& g, const Kivo::ButtonWidget& button) const;
     void DrawCheckBox(Kivo::Graphics& g, const Kivo::ButtonWidget& box, bool on) const;
+    void DrawSliderMark(Kivo::Graphics& g, const Kivo::Slider& slider) const;
     [[nodiscard]] Kivo::ButtonWidget* Button(Control which) const;
 
     View view = View::Options;

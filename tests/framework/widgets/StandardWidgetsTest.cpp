@@ -362,6 +362,51 @@ TEST_F(EditWidgetTest, TheTextCursorShowsOnlyWhileTheMouseIsOver) {
     EXPECT_EQ(host.cursorModes, (std::vector<int>{CURSOR_TEXT, CURSOR_POINTER}));
 }
 
+// A controller's step goes round the capitals, space, the digits and the rest, passing over what
+// the font does not draw ('~'), what the listener refuses ('!') and what the limits leave no room
+// for; the cursor stays in front of the stepped character.
+TEST_F(EditWidgetTest, AStepGoesRoundTheCharactersTheFieldTakes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int cursor;
+        bool back;
+        std::string stepped; // the text afterwards
+    };
+    const Case cases[] = {
+        {"up in an empty field adds the first", "", 0, false, "A"},
+        {"down adds the last the font draws", "", 0, true, "}"},
+        {"up from Z is a space", "ZZ", 0, false, " Z"},
+        {"up from 9 passes over the refused '!'", "9Z", 0, false, "\"Z"},
+        {"down from A inside the name goes round to the end", "AZ", 0, true, "}Z"},
+        {"the last character's round has an empty place", "ZA", 1, true, "Z"},
+        {"up at the end of the name adds a character", "Z", 1, false, "ZA"},
+        {"no room at the end: nothing", "ABC", 3, false, "ABC"},
+    };
+    edit.maxChars = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit.SetText(c.text);
+        edit.cursorPos = c.cursor;
+        EXPECT_EQ(edit.StepCharacter(c.back), c.stepped != c.text);
+        EXPECT_EQ(edit.text, c.stepped);
+        EXPECT_EQ(edit.cursorPos, c.cursor);
+        if (c.stepped != c.text) {
+            EXPECT_EQ(edit.hilitePos, c.cursor < int(c.stepped.size()) ? c.cursor + 1 : -1) << "selected";
+        }
+    }
+
+    edit.SetText("AB");
+    edit.cursorPos = 0;
+    const std::pair<bool, std::pair<int, int>> places[] = {
+        {false, {1, 2}}, {false, {2, -1}}, {false, {2, -1}}, {true, {1, 2}}, {true, {0, 1}}, {true, {0, 1}}};
+    for (const auto& [back, place] : places) {
+        const int before = edit.cursorPos;
+        EXPECT_EQ(edit.StepPlace(back), place.first != before);
+        EXPECT_EQ(std::make_pair(edit.cursorPos, edit.hilitePos), place) << "from " << before;
+    }
+}
+
 TEST_F(EditWidgetTest, MouseClickPlacesAndDoubleClickSelectsAWord) {
     edit.SetText("ab cd_e fg");
     // Characters are 6 wide; position i + 1 needs x >= 6 i + 3 + 5.
@@ -482,6 +527,31 @@ TEST(Slider, DragsTheThumbWithinTheTrack) {
     slider.OnMouseUp(0, 5);
     EXPECT_FALSE(slider.dragging);
     EXPECT_EQ(listener.values, (std::vector<double>{0.5, 1.0, 0.0, 0.0}));
+}
+
+// With the keyboard mark, left and right go to the next step down or up, from a dragged value
+// too, and keep the key at an end without telling the listener.
+TEST(Slider, MarkedLeftAndRightGoToTheNextStep) {
+    constexpr int LEFT = 37;
+    constexpr int RIGHT = 39;
+    struct Case {
+        double value;
+        int key;
+        double moved; // the value afterwards
+    };
+    const Case cases[] = {{0.85, RIGHT, 0.9}, {0.37, RIGHT, 0.4}, {0.37, LEFT, 0.35},
+                          {0.4, LEFT, 0.35},  {0.0, LEFT, 0.0},   {1.0, RIGHT, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << (c.key == LEFT ? " left" : " right"));
+        SliderRecorder listener;
+        Slider slider(nullptr, nullptr, 4, &listener);
+        slider.SetValue(c.value);
+        EXPECT_TRUE(slider.OnMarkKey(c.key));
+        EXPECT_DOUBLE_EQ(slider.value, c.moved);
+        EXPECT_EQ(listener.values, c.moved != c.value ? std::vector<double>{c.moved} : std::vector<double>{});
+    }
+    Slider slider(nullptr, nullptr, 4, nullptr);
+    EXPECT_FALSE(slider.OnMarkKey(38)) << "up moves the mark on";
 }
 
 TEST(Slider, DrawsTheTrackCellsAndTheThumb) {

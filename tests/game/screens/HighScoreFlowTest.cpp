@@ -2,6 +2,7 @@
 // fresh start, run headless through the driver.
 #include "AppDriver.h"
 #include "GameTestSupport.h"
+#include "VirtualPad.h"
 
 #include "framework/fonts/Font.h"
 #include "framework/widgets/ButtonWidget.h"
@@ -194,6 +195,65 @@ TEST_F(HighScoreFlowTest, TabAndEscapeWorkTheButtonsWhileTypingGoesIntoTheName) 
             driver.PressKey(ENTER_KEY);
             driver.RunTicks(2);
         }
+        EXPECT_TRUE(dialog->Closing());
+        ASSERT_TRUE(RunUntilGone());
+        const HighScoreTable& table = app.highScores[0];
+        std::string stored;
+        for (int place = 0; place < HighScoreTable::PLACES; ++place) {
+            if (table.Score(place) == score) {
+                stored = table.Name(place);
+            }
+        }
+        EXPECT_EQ(stored, c.stored);
+        app.RemoveMainMenu();
+    }
+}
+
+// A controller spells the name: up and down step the character at the cursor (from nothing, up
+// gives A and down the last), left and right move along the name, right past its end marks SAVE,
+// and A saves from the name or presses the marked button.
+TEST_F(HighScoreFlowTest, ANameSpelledWithThePadAloneIsStored) {
+    Load();
+    VirtualPad pad(driver);
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    constexpr int UP = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    constexpr int DOWN = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    constexpr int LEFT = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    constexpr int RIGHT = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    constexpr int STICK_UP = -1; // the left stick pushed up and let go
+    struct Case {
+        const char* what;
+        std::vector<int> presses; // then A
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"up twice is B, right and up add an A, down at the end adds the last of the round",
+         {UP, UP, RIGHT, UP, RIGHT, DOWN},
+         "BA~"},
+        {"the stick steps too; left goes back and down there goes round to the end",
+         {STICK_UP, RIGHT, UP, LEFT, DOWN},
+         "~A"},
+        {"down on the last character takes it away; right past the end marks SAVE",
+         {UP, RIGHT, UP, DOWN, RIGHT},
+         "A"},
+        {"left from SAVE comes back to the name", {RIGHT, LEFT, UP, UP, UP}, "C"},
+    };
+    int32_t score = 31000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        score += 1000;
+        NewHighScoreDialog* dialog = GameOverWith(score);
+        ASSERT_NE(dialog, nullptr);
+        for (const int press : c.presses) {
+            if (press == STICK_UP) {
+                pad.Stick(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+                pad.Stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
+            } else {
+                pad.Press(SDL_GameControllerButton(press));
+            }
+        }
+        (void)driver.Capture("new-high-score-pad-" + std::to_string(&c - cases) + ".png");
+        pad.Press(SDL_CONTROLLER_BUTTON_A);
         EXPECT_TRUE(dialog->Closing());
         ASSERT_TRUE(RunUntilGone());
         const HighScoreTable& table = app.highScores[0];

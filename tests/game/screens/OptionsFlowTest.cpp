@@ -3,6 +3,7 @@
 // the web link and the high-score screen.
 #include "AppDriver.h"
 #include "GameTestSupport.h"
+#include "VirtualPad.h"
 
 #include "framework/audio/OpenMptMusicInterface.h"
 #include "framework/audio/SdlSoundManager.h"
@@ -177,6 +178,79 @@ TEST_F(OptionsSoundTest, TheSlidersSetTheMixersLevelsAtOnceAndTheSettingsKeepThe
     const std::string settings = SettingsFile();
     EXPECT_NE(settings.find("SfxVolume=30\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("MusicVolume=0\n"), std::string::npos) << settings;
+}
+
+// The sliders take the mark as the buttons do, first from the top; left and right then move the
+// marked one a step at a time, at once, and the settings keep where it was left.
+TEST_F(OptionsFlowTest, TheKeyboardAndThePadMarkASliderAndMoveItInSteps) {
+    StartGame();
+    VirtualPad pad(driver);
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+    enum class From { Keyboard, Pad, Stick };
+    struct Press {
+        From from;
+        int code; // the key, the pad's button, or the stick's axis pushed to its far end
+    };
+    struct Case {
+        const char* what;
+        std::vector<Press> presses;
+        int sfx; // the settings' volumes afterwards, from 0.85 each
+        int music;
+    };
+    constexpr int LEFT_X = SDL_CONTROLLER_AXIS_LEFTX;
+    const Case cases[] = {
+        {"Tab marks the sound slider, right moves it; Tab again and left move the music down",
+         {{From::Keyboard, SDLK_TAB},
+          {From::Keyboard, SDLK_RIGHT},
+          {From::Keyboard, SDLK_RIGHT},
+          {From::Keyboard, SDLK_TAB},
+          {From::Keyboard, SDLK_LEFT}},
+         95,
+         80},
+        {"down on the pad marks the sound slider and the stick moves it; up goes round to DONE",
+         {{From::Pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+          {From::Stick, LEFT_X},
+          {From::Pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+          {From::Pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+          {From::Pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+          {From::Pad, SDL_CONTROLLER_BUTTON_DPAD_UP},
+          {From::Pad, SDL_CONTROLLER_BUTTON_DPAD_UP}},
+         90,
+         75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.SetSfxVolume(0.85);
+        app.SetMusicVolume(0.85);
+        OptionsDialog* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        for (const Press& press : c.presses) {
+            if (press.from == From::Keyboard) {
+                driver.PressKey(press.code);
+                driver.RunTicks(2);
+            } else if (press.from == From::Pad) {
+                pad.Press(SDL_GameControllerButton(press.code));
+            } else {
+                pad.Stick(SDL_GameControllerAxis(press.code), 32767);
+                pad.Stick(SDL_GameControllerAxis(press.code), 0);
+            }
+        }
+        EXPECT_DOUBLE_EQ(dialog->sfxSlider->value, c.sfx / 100.0);
+        EXPECT_DOUBLE_EQ(app.GetSfxVolume(), c.sfx / 100.0) << "at once";
+        EXPECT_DOUBLE_EQ(app.GetMusicVolume(), c.music / 100.0);
+        (void)driver.Capture(c.presses[0].from == From::Keyboard ? "options-slider-keys.png"
+                                                                 : "options-slider-pad.png");
+        if (c.presses.back().from == From::Keyboard) {
+            Click(Control::Done);
+        } else {
+            EXPECT_TRUE(ButtonOf(Control::Done).focusMarked);
+            pad.Press(SDL_CONTROLLER_BUTTON_A);
+        }
+        ASSERT_TRUE(RunUntilGone());
+        const std::string settings = SettingsFile();
+        EXPECT_NE(settings.find("SfxVolume=" + std::to_string(c.sfx) + "\n"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("MusicVolume=" + std::to_string(c.music) + "\n"), std::string::npos);
+    }
 }
 
 TEST_F(OptionsFlowTest, AnIdleDialogOverThePausedBoardRepaintsOnlyWhenAFaceChanges) {
