@@ -84,7 +84,7 @@ ImageRef* AtomPainter::Body(const Atom& atom, int shrinkFrame) const {
 void AtomPainter::Draw(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
                        const PlayField& field) const {
     if (atom.arriving && !atom.materializing) {
-        DrawPreview(g, atom, centre);
+        DrawPreview(g, atom, centre, field);
     } else if (atom.arriving) {
         DrawMaterializing(g, atom, centre);
     } else {
@@ -92,9 +92,18 @@ void AtomPainter::Draw(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
     }
 }
 
-// A ghost of the preatom in the kind's colour, growing to full size as arrivalSize falls to 0.
-void AtomPainter::DrawPreview(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const {
-    const int frame = std::clamp(static_cast<int>(atom.arrivalSize), 0, SHRINK_FRAMES - 1);
+// A ghost of the preatom in the kind's colour, growing to full size as arrivalSize falls to 0. In
+// real-time play every waiting preview grows with the turn timer instead, so it shows how soon the
+// atoms drop.
+void AtomPainter::DrawPreview(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre,
+                              const PlayField& field) const {
+    constexpr float TIMER_FRAMES = 19;
+    float size = atom.arrivalSize;
+    if (field.RealTime()) {
+        const float left = field.dropInterval > 0 ? field.dropTimer / field.dropInterval : 0;
+        size = std::clamp(left * TIMER_FRAMES, 0.0f, TIMER_FRAMES);
+    }
+    const int frame = std::clamp(static_cast<int>(size), 0, SHRINK_FRAMES - 1);
     DrawCentredTinted(g, app.atomImages.preatomShrink[frame], centre,
                       Tint(atom.color, 200 * atom.alpha / 255));
 }

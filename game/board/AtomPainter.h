@@ -38,7 +38,7 @@ public:
     bool keepGlows = true;
 
 private:
-    void DrawPreview(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
+    void DrawPreview(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre, const PlayField& field) const;
     void DrawMaterializing(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;
     void DrawReal(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre, const PlayField& field) const;
     void DrawGlow(Kivo::Graphics& g, const Atom& atom, Kivo::Point centre) const;

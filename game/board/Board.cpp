@@ -84,7 +84,9 @@ void Board::Update() {
 }
 
 void Board::UpdateIntroTimer() {
-    if (flow.levelStartCountdown <= LEVEL_INTRO_COUNTDOWN && field->gridLit) {
+    // The next level's banner is up from NextLevel on, while the finished level's grid still counts
+    // as lit: it waits for the new grid to light.
+    if (flow.levelStartCountdown <= LEVEL_INTRO_COUNTDOWN && field->gridLit && !progress.complete) {
         flow.levelIntroTimer = std::max(0, flow.levelIntroTimer - 2);
     }
 }

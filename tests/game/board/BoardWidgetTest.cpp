@@ -617,6 +617,42 @@ TEST_F(BoardWidgetTest, AFusionAndTheReleasedPowersAreDrawnWithTheirEffects) {
     EXPECT_FALSE(rules.runs.tornadoes.empty());
 }
 
+// A waiting preview of a real-time game grows as the turn timer runs down; a turn-based one shows
+// only its own arrival.
+TEST_F(BoardWidgetTest, ARealTimePreviewGrowsWithTheTurnTimer) {
+    struct Case {
+        const char* what;
+        int gameType;
+        bool grows;
+    } cases[] = {{"turn-based", GAMETYPE_STRATEGY, false}, {"real-time", GAMETYPE_ACTION, true}};
+    for (const Case& c : cases) {
+        game->gameType = c.gameType;
+        widget->NewGame();
+        StartLevel();
+        PlayField& field = widget->Rules().Field();
+        for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
+            field.SendToVortex(atom);
+        }
+        widget->effects.clear();
+        Atom* preview = field.CreateAtom(1, true);
+        preview->PlaceAt(7, 6, false);
+        preview->arrivalSize = 0;
+        const Kivo::Point centre = FieldToScreen(CellToPixel(7, 6));
+        const Kivo::Rect cell{centre.x - CELL_SIZE / 2, centre.y - CELL_SIZE / 2, CELL_SIZE, CELL_SIZE};
+        auto covered = [&](float timer) {
+            field.dropTimer = timer;
+            preview->alpha = 0;
+            auto without = Render();
+            preview->alpha = 255;
+            return Differences(*without, *Render(), cell);
+        };
+        const int early = covered(field.dropInterval);
+        const int late = covered(1);
+        EXPECT_GT(late, 0) << c.what;
+        EXPECT_EQ(late > early + 100, c.grows) << c.what << ": " << early << " then " << late << " pixels";
+    }
+}
+
 TEST_F(BoardWidgetTest, APausingDialogHidesTheAtomsOfARealTimeGameOnly) {
     struct Case {
         const char* what;

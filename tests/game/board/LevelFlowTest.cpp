@@ -356,6 +356,7 @@ TEST_F(FlowTest, TheCompletionSequence) {
     Ticks(100);
     PlayField& field = board.Field();
     int atoms = field.atoms.Count();
+    field.gridLit = true; // the level's grid had lit
     board.progress.Add(100, 0);
     ASSERT_TRUE(board.progress.complete);
     Ticks(9);
@@ -380,8 +381,11 @@ TEST_F(FlowTest, TheCompletionSequence) {
     EXPECT_EQ(board.flow.levelIntroTimer, 400);
     Ticks(250);
     EXPECT_TRUE(board.progress.complete);
+    EXPECT_EQ(board.flow.levelIntroTimer, 400) << "the new level's banner waits for its own grid to light";
     board.Tick();
     EXPECT_FALSE(board.progress.complete);
+    EXPECT_FALSE(field.gridLit);
+    EXPECT_EQ(board.flow.levelIntroTimer, 400);
     EXPECT_EQ(field.colorCount, 4); // level 2's row
     EXPECT_EQ(field.atoms.Count(), 16);
 }
