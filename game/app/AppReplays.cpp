@@ -8,6 +8,7 @@
 #include "game/board/Hints.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
+#include "game/hints/HintDialog.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayStore.h"
 #include "game/screens/TitleScreen.h"
@@ -20,7 +21,28 @@ namespace {
 constexpr int MIDDLE_BUTTON = 2;
 constexpr int RIGHT_BUTTON = 3;
 
+template <class W> W* TopWidget(const Kivo::WidgetManager& wm) {
+    for (auto it = wm.widgets.rbegin(); it != wm.widgets.rend(); ++it) {
+        if (auto* w = dynamic_cast<W*>(*it)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// The screens a replay shows over its board (tips, the level-complete screen) go with the board.
+void MoltrixApp::CloseReplayedDialogs() {
+    while (auto* tip = TopWidget<HintDialog>(*widgetManager)) {
+        tip->CloseNow();
+    }
+    if (levelComplete != nullptr) {
+        widgetManager->RemoveWidget(levelComplete);
+        DeleteWidgetLater(levelComplete);
+        levelComplete = nullptr;
+    }
+}
 
 // Recording.
 
@@ -197,6 +219,7 @@ bool MoltrixApp::ResumeFromSnapshot(const ReplaySnapshot& snapshot) {
     const std::optional<ResumeState> state = DecodeResumeState(snapshot.bytes);
     std::string error = "the replay's saved game is not one this version writes";
     const std::optional<int32_t> type = state ? CheckSavedGame(state->savedGame, error) : std::nullopt;
+    CloseReplayedDialogs();
     if (!type || *type != state->gameType) {
         RemoveBoard();
         playback->Refuse("REPLAY REFUSED: " + error);
@@ -293,6 +316,12 @@ void MoltrixApp::ApplyReplayEvent(const ReplayEvent& event) {
         }
         break;
     case ReplayEventKind::PauseCount:
+        // A tip shown in the replay closes when the recording's did, as the count falls.
+        if (event.value < pausingDialogCount) {
+            if (auto* tip = TopWidget<HintDialog>(wm)) {
+                tip->CloseNow();
+            }
+        }
         pausingDialogCount = event.value;
         break;
     case ReplayEventKind::Action:
@@ -305,6 +334,12 @@ void MoltrixApp::ApplyReplayAction(ReplayAction action) {
     Kivo::WidgetManager& wm = *widgetManager;
     switch (action) {
     case ReplayAction::NextLevel:
+        // The level-complete screen goes as the recording's went, at once.
+        if (levelComplete != nullptr) {
+            wm.RemoveWidget(levelComplete);
+            DeleteWidgetLater(levelComplete);
+            levelComplete = nullptr;
+        }
         board->NextLevel();
         break;
     case ReplayAction::EndGame:
@@ -340,6 +375,7 @@ void MoltrixApp::EndReplay() {
     if (playback == nullptr) {
         return;
     }
+    CloseReplayedDialogs();
     RemoveBoard();
     widgetManager->RemoveWidget(replayOverlay.get());
     DeleteWidgetLater(replayOverlay.release());

@@ -594,18 +594,15 @@ void MoltrixApp::RemoveMainMenu() {
 }
 
 void MoltrixApp::OnLevelComplete() {
-    // A replay begins the next level where the recording did.
-    if (playback != nullptr) {
-        return;
-    }
     levelComplete = OpenDialog(CreateLevelCompleteDialog());
-    if (levelComplete == nullptr && board != nullptr) {
+    // A replay begins the next level where the recording did.
+    if (levelComplete == nullptr && board != nullptr && playback == nullptr) {
         board->NextLevel();
     }
 }
 
 void MoltrixApp::ShowHint(int hintId) {
-    if (board != nullptr && widgetManager != nullptr && playback == nullptr) {
+    if (board != nullptr && widgetManager != nullptr) {
         HintDialog::Open(*this, board->Rules().Field(), hintId);
     }
 }

@@ -275,6 +275,7 @@ private:
     [[nodiscard]] bool ResumeFromSnapshot(const ReplaySnapshot& snapshot);
     void SuspendGame();
     void RestoreGame();
+    void CloseReplayedDialogs();
 
     void BuildTrigonometryTable();
     // The dialogs still on screen go with the application, without acting on a choice made in them.

@@ -84,7 +84,7 @@ HintDialog::~HintDialog() {
 }
 
 void HintDialog::OnAttach(Kivo::WidgetManager* newManager) {
-    if (app.gameHints[size_t(hintId)] == 1 || app.disableHints) {
+    if (app.Playback() == nullptr && (app.gameHints[size_t(hintId)] == 1 || app.disableHints)) {
         closeRequested = true;
     }
     Widget::OnAttach(newManager);
@@ -113,7 +113,13 @@ void HintDialog::Update() {
     }
     // Leaving the game for a menu takes the tip with it.
     if (closeRequested || app.menuScreen != nullptr) {
-        closeRequested = false;
+        CloseNow();
+    }
+}
+
+void HintDialog::CloseNow() {
+    closeRequested = false;
+    if (manager != nullptr) {
         manager->SetModalWidget(nullptr);
         manager->RemoveWidget(this);
     }

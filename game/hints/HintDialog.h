@@ -21,7 +21,7 @@ struct HintPointer;
 // tips, a "don't show this tip again" box. It adds itself to the widget manager when made, is modal
 // while shown, pauses the board until it is deleted, and hands itself to the application's deferred
 // deletion once closed. A tip already remembered as shown, or any tip while tips are off, removes
-// itself on its first tick without being seen.
+// itself on its first tick without being seen (in a replay the recording says when a tip closes).
 class HintDialog : public Kivo::Widget, public Kivo::ButtonListener {
 public:
     enum class HintButton { Continue = 0, CheckBox = 1 };
@@ -36,6 +36,8 @@ public:
 
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
+    // Closes the tip at once, as its tick would after Continue.
+    void CloseNow();
     void Update() override;
     void Draw(Kivo::Graphics& g) override;
     // Enter or Escape (a controller's A, B or Back) continues, so a keyboard player is never stuck.

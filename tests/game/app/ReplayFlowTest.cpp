@@ -5,6 +5,7 @@
 #include "GameTestSupport.h"
 #include "ScreenChecks.h"
 
+#include "framework/app/AppMessage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -14,6 +15,7 @@
 #include "game/board/BonusMolecule.h"
 #include "game/board/PlayFieldWidget.h"
 #include "game/board/SaveFile.h"
+#include "game/hints/HintDialog.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayStore.h"
 #include "game/screens/ConfirmQuitDialog.h"
@@ -239,6 +241,9 @@ protected:
                     return true;
                 }
                 CaptureAt(recordedFrames, framePrefix + "-recorded");
+                if (ReadTip()) {
+                    return false;
+                }
                 if (auto* dialog = driver.FindWidget<LevelCompleteDialog>();
                     dialog != nullptr && dialog->Arrived()) {
                     const ButtonWidget& next =
@@ -260,6 +265,44 @@ protected:
             int(untilTick) * 2 + 2000);
         app.log = nullptr;
         ASSERT_TRUE(done);
+    }
+    // A tip on screen is read for a while, its frame taken once, then Enter closes it; false without
+    // one.
+    bool ReadTip() {
+        if (driver.FindWidget<HintDialog>() == nullptr) {
+            tipShownAt = UINT32_MAX;
+            return false;
+        }
+        const uint32_t tick = app.ReplayTick();
+        if (tipShownAt == UINT32_MAX) {
+            tipShownAt = tick;
+        }
+        if (tick == tipShownAt + 10 && !recordedFrames.contains(tick)) {
+            frameTicks.push_back(tick);
+            recordedFrames[tick] =
+                driver.Capture(framePrefix + "-recorded-tip-" + std::to_string(tick) + ".png");
+        }
+        if (tick >= tipShownAt + 40) {
+            app.widgetManager->KeyDown(VirtualKey::RETURN);
+            app.widgetManager->KeyUp(VirtualKey::RETURN);
+            tipShownAt = UINT32_MAX;
+        }
+        return true;
+    }
+    // The frames taken at `frameTicks` in the game and in its replay differ only in the replay's
+    // own panel.
+    void ExpectSameFrames() {
+        const Rect aside = REPLAY_PANEL;
+        const Rect parts[] = {{0, 0, 640, aside.y},
+                              {0, aside.y + aside.height, 640, 480 - aside.y - aside.height},
+                              {aside.x + aside.width, aside.y, 640 - aside.x - aside.width, aside.height}};
+        for (const uint32_t tick : frameTicks) {
+            ASSERT_TRUE(recordedFrames.contains(tick) && replayedFrames.contains(tick)) << tick;
+            for (const Rect& part : parts) {
+                EXPECT_EQ(replayedFrames[tick].CountDifferences(recordedFrames[tick], part), 0)
+                    << "tick " << tick;
+            }
+        }
     }
     // Plays the replay on this application from the start and logs every tick until its end.
     void PlayBack(const Replay& replay, StateLog& log) {
@@ -309,6 +352,7 @@ protected:
     std::map<uint32_t, Frame> recordedFrames;
     std::map<uint32_t, Frame> replayedFrames;
     std::string framePrefix = "replay";
+    uint32_t tipShownAt = UINT32_MAX;
 };
 
 struct GameCase {
@@ -408,6 +452,9 @@ TEST_F(ReplayFlowTest, AGameThatEndsIsKeptAsTheLastAndTheBest) {
 // does not belong to the saved game is never taken: the continued game records from its start.
 TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithIt) {
     OpenMainMenu();
+    // The tips stay until they are read: the board waits under them, and so does the replay.
+    app.disableHints = false;
+    framePrefix = "replay-saved";
     ClickMenuButton(MenuButton::Strategy);
     SimulatedPlayer bot(11);
     StateLog beforeSave;
@@ -444,7 +491,10 @@ TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithI
     std::erase_if(beforeSave, [saveTick](const auto& entry) { return entry.first >= saveTick; });
     EXPECT_EQ(FirstDifference(beforeSave, replayed), "");
     EXPECT_EQ(FirstDifference(continued, replayed), "");
+    EXPECT_FALSE(frameTicks.empty()) << "no tip was shown";
+    ExpectSameFrames();
     app.EndReplay();
+    frameTicks.clear();
 
     // A damaged saved recording: the game continued again records from where it is continued.
     std::filesystem::resize_file(MoltrixApp::SavedRecordingPath(), 40);
