@@ -123,16 +123,23 @@ void MonitorDialog::Update() {
         MarkDirty();
     }
     if (closing) {
-        y -= SLIDE_OUT_STEP;
-        SetBounds(0, 0, 0, 0);
+        MoveTo(y - SLIDE_OUT_STEP);
         if (y < removalY && manager != nullptr) {
             manager->RemoveWidget(this);
             app.DeleteWidgetLater(this);
         }
     } else if (y < 0) {
-        y = std::min(y + SLIDE_IN_STEP, 0);
-        SetBounds(0, 0, 0, 0);
+        MoveTo(std::min(y + SLIDE_IN_STEP, 0));
     }
+}
+
+void MonitorDialog::MoveTo(int32_t newY) {
+    // The panel's own place is set before the base sees it, so what it leaves uncovered (and what
+    // shows through it) is repainted here: a screen beneath that repaints only on change would
+    // keep the old panel otherwise.
+    Invalidate();
+    y = newY;
+    SetBounds(0, 0, 0, 0);
 }
 
 void MonitorDialog::Draw(Kivo::Graphics& g) {

@@ -103,6 +103,8 @@ private:
     };
 
     void PlaceChildren();
+    // Slides the panel to `newY`.
+    void MoveTo(int32_t newY);
     // Whether a child's look changed since the last tick.
     [[nodiscard]] bool ChildrenChanged();
 

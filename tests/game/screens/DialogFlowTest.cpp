@@ -229,6 +229,36 @@ TEST_F(DialogFlowTest, TheLevelCompleteDialogShowsOverTheRunningBoardAndItsButto
     EXPECT_FALSE(rules.flow.levelScreenOpen);
 }
 
+// The main menu repaints only when it changes, so a dialog sliding over it must repaint what it
+// uncovers: nothing of the panel may stay behind, on the way in or after it has gone.
+TEST_F(DialogFlowTest, ADialogOverTheStillMainMenuLeavesNoTraceOfItsSlide) {
+    ASSERT_TRUE(driver.Start());
+    ASSERT_TRUE(driver.RunUntilLoaded());
+    app.ShowMainMenu(false);
+    auto* menu = dynamic_cast<MainMenuScreen*>(app.menuScreen.get());
+    ASSERT_TRUE(driver.RunUntil([menu] { return menu->stage.alpha == 255; }, 400));
+    const Point aside(20, 460); // on a door, over no button
+    driver.MoveMouse(aside.x, aside.y);
+    driver.RunTicks(3);
+    const Frame still = driver.Capture();
+
+    app.ShowLoadFailed("the file is damaged.");
+    auto* dialog = RunUntilArrived<SaveFailedDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const Rect panel(dialog->x, dialog->y, dialog->width, dialog->height);
+    const Frame shown = driver.Capture("load-failed-on-menu.png");
+    // Around the panel's hanging rods the menu shows through, as it was.
+    const Rect beside(panel.x + 20, 0, 80, 60);
+    EXPECT_EQ(shown.CountDifferences(still, beside), 0);
+    EXPECT_EQ(shown.CountDifferences(still, {0, 0, panel.x, 480}), 0);
+
+    ClickButton(GameTesting::DialogButton(*dialog, SaveFailedDialog::OK_ID));
+    driver.MoveMouse(aside.x, aside.y);
+    ASSERT_TRUE(RunUntilGone<SaveFailedDialog>());
+    driver.RunTicks(2);
+    EXPECT_EQ(driver.Capture("load-failed-gone.png").CountDifferences(still, {0, 0, 640, 480}), 0);
+}
+
 TEST(LevelCompleteTexts, TimesCombosAndTheLastRank) {
     struct Case {
         int seconds;
