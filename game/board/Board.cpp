@@ -342,7 +342,9 @@ void Board::BombStep() {
         if (bomb.charge <= 0) {
             bomb.charge = 0;
             bomb.firing = false;
-            if (OrdinaryAtoms() == 0) {
+            // A completed level or an ended game takes no more turns, even on the grid its end has
+            // cleared.
+            if (OrdinaryAtoms() == 0 && !field->gameOver && !progress.complete) {
                 field->AdvanceTurn(false);
             }
             return;

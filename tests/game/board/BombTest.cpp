@@ -133,6 +133,32 @@ TEST_F(BombTest, TheLastOrdinaryAtomStandsAndOnlyAnEmptyGridMakesATurn) {
     board.BombStep();
     EXPECT_FALSE(board.bomb.firing);
     EXPECT_EQ(field().atoms.Count(), 3);
+
+    // Not once the game is over: its cleared grid gets no new atoms.
+    field().EndGame(0);
+    field().ClearGrid();
+    board.bomb.firing = true;
+    board.bomb.delay = 0;
+    board.bomb.charge = 1;
+    board.BombStep();
+    EXPECT_FALSE(board.bomb.firing);
+    EXPECT_EQ(field().atoms.Count(), 0);
+}
+
+TEST_F(BombTest, ABombOutlastingTheClearedGridOfACompletedLevelBringsNoAtoms) {
+    Atoms(30);
+    field().atomsPerTurn = 3;
+    field().colorCount = 3;
+    board.bomb.charge = BOMB_CHARGE_MAX;
+    board.Update();
+    board.FireBomb();
+    board.progress.Add(100, 0);
+    ASSERT_TRUE(board.progress.complete);
+    Ticks(COMPLETE_CLEAR_TICK + 1);
+    ASSERT_TRUE(board.bomb.firing) << "the bomb outlasts the clearing";
+    RunBomb();
+    EXPECT_LT(board.progress.completeTicks, COMPLETE_SCREEN_TICK);
+    EXPECT_EQ(field().atoms.Count(), 0) << "the cleared grid waits for the next level";
 }
 
 TEST_F(BombTest, AnAtomOnItsWayIsAmongTheTargets) {
