@@ -17,9 +17,9 @@ namespace {
 constexpr int RING_TILT[RING_STYLES] = {0, 60, 120, 90, 30};
 constexpr int RING_RADIUS_LONG = 21;
 constexpr int RING_RADIUS_SHORT = 7;
-// The resting glows of every kind and a few selected atoms' swelling; past it they all go and are
-// made again as they are drawn.
-constexpr size_t KEPT_GLOWS_MAX = 256;
+// The resting glow of every kind and each size of one selected atom's swelling (a few megabytes at
+// most); past it they all go and are made again as they are drawn.
+constexpr size_t KEPT_GLOWS_MAX = 128;
 
 Kivo::Color Tint(const AtomColor& c, int alpha) {
     return {c.red, c.green, c.blue, std::clamp(alpha, 0, 255)};
