@@ -252,7 +252,9 @@ TEST_F(HighScoreFlowTest, ANameSpelledWithThePadAloneIsStored) {
                 pad.Press(SDL_GameControllerButton(press));
             }
         }
-        (void)driver.Capture("new-high-score-pad-" + std::to_string(&c - cases) + ".png");
+        if (&c == cases) {
+            (void)driver.Capture("new-high-score-pad.png");
+        }
         pad.Press(SDL_CONTROLLER_BUTTON_A);
         EXPECT_TRUE(dialog->Closing());
         ASSERT_TRUE(RunUntilGone());
