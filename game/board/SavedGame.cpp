@@ -424,6 +424,9 @@ void PlayField::LoadTail(SaveReader& file) {
     lastCheckEmpty = file.Bool("molecule check flag");
     geigerVolume1 = file.F32("geiger volume", 0, 1);
     geigerVolume2 = file.F32("geiger volume", 0, 1);
+    // The loops follow only changes of their volumes: a combo's steady ones start here.
+    Host().SetLoopVolume(Sound::Geiger1, geigerVolume1);
+    Host().SetLoopVolume(Sound::Geiger2, geigerVolume2);
     biohazardCount = file.Int32("biohazard count", 0, GRID_CELLS);
     levelStats.ticks = Count(file, "level time");
     levelSeconds = Count(file, "level seconds");

@@ -21,6 +21,9 @@ public:
     int PausingDialogCount() const override { return dialogs; }
     void PlaySound(Sound sound) override { sounds.push_back(sound); }
     void PlayMusic(MusicPiece piece) override { music.push_back(CueOf(piece).order); }
+    void SetLoopVolume(Sound sound, float volume) override {
+        (sound == Sound::Geiger1 ? geiger1 : geiger2) = volume;
+    }
     void OnLevelComplete() override { ++levelCompleteSteps; }
     void OnGameEnded() override { ++gameEndedSteps; }
 
@@ -34,6 +37,7 @@ public:
     int dialogs = 0;
     std::vector<Sound> sounds;
     std::vector<int> music;
+    float geiger1 = 0, geiger2 = 0; // the geiger loops' volumes
     int levelCompleteSteps = 0;
     int gameEndedSteps = 0;
 };

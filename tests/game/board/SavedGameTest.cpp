@@ -396,6 +396,17 @@ TEST_F(SavedBoardTest, AnAtomWalkingItsRouteIsDroppedAndItsMoveMakesNoTurn) {
     EXPECT_EQ(field().movesThisLevel, moves);
 }
 
+// A game saved during a combo goes on ticking as loud as it was.
+TEST_F(SavedBoardTest, TheGeigerLoopsOfACombo) {
+    field().combo = 4;
+    field().geigerVolume1 = 0.25f;
+    field().geigerVolume2 = 0.125f;
+    const Bytes saved = Saved();
+    std::unique_ptr<Game> continued = Loaded(saved, host.type);
+    EXPECT_EQ(continued->host.geiger1, 0.25f);
+    EXPECT_EQ(continued->host.geiger2, 0.125f);
+}
+
 // A game saved in the middle of its level-complete or game-over sequence runs it to its end.
 TEST_F(SavedBoardTest, AnEndingSavedHalfwayFinishesAfterContinuing) {
     struct Case {
