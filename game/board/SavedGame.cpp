@@ -219,6 +219,10 @@ void Board::Load(SaveReader& file) {
     bomb.flash = file.Int32("bomb flash", 0, 255);
     totals = LoadTotals(file);
     progress.Load(file, RealTime());
+    // A radiation round's set-up started its own piece; a new game starts the type's.
+    if (!RealTime() && LevelMusic(progress.level) == MusicPiece::Radiation) {
+        host.PlayMusic(MusicPiece::Radiation);
+    }
     bonusWindow->Load(file);
     field->Load(file);
     flow.levelShown = file.Int32("level shown", 1, LEVEL_MAX);

@@ -407,6 +407,27 @@ TEST_F(SavedBoardTest, TheGeigerLoopsOfACombo) {
     EXPECT_EQ(continued->host.geiger2, 0.125f);
 }
 
+// A continued game plays its level's piece: a radiation round's own, or the game type's.
+TEST(SavedGameTest, TheMusicIsTheSavedLevelsPiece) {
+    struct Case {
+        int type;
+        int level;
+        int order;
+    } cases[] = {{GAMETYPE_STRATEGY, 5, CueOf(MusicPiece::Radiation).order},
+                 {GAMETYPE_STRATEGY, 7, CueOf(MusicPiece::TurnBased).order},
+                 {GAMETYPE_ACTION, 1, CueOf(MusicPiece::RealTime).order}};
+    for (const Case& c : cases) {
+        Game game(c.type);
+        game.board.NewGame(c.level);
+        for (int k = 0; k < 150; ++k) {
+            game.Tick();
+        }
+        ASSERT_EQ(game.host.music.back(), c.order) << "level " << c.level;
+        std::unique_ptr<Game> continued = Loaded(game.Saved(), c.type);
+        EXPECT_EQ(continued->host.music.back(), c.order) << "level " << c.level;
+    }
+}
+
 // A game saved in the middle of its level-complete or game-over sequence runs it to its end.
 TEST_F(SavedBoardTest, AnEndingSavedHalfwayFinishesAfterContinuing) {
     struct Case {
