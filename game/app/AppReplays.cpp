@@ -269,9 +269,7 @@ void MoltrixApp::PlayReplayTick() {
     if (playback->AtEnd(tick)) {
         const Board& rules = board->Rules();
         playback->Finish(rules.score, rules.progress.level);
-        if (replayOverlay != nullptr) {
-            replayOverlay->MarkDirty();
-        }
+        RepaintReplay();
         return;
     }
     KivoApp::UpdateApp();
@@ -368,6 +366,16 @@ void MoltrixApp::ApplyReplayAction(ReplayAction action) {
     case ReplayAction::Drag:
         playback->dragNext = true;
         break;
+    }
+}
+
+// The board stands still while the replay is paused or over: it is drawn again under the new line.
+void MoltrixApp::RepaintReplay() {
+    if (board != nullptr) {
+        board->MarkDirty();
+    }
+    if (replayOverlay != nullptr) {
+        replayOverlay->MarkDirty();
     }
 }
 

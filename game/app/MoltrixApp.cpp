@@ -262,9 +262,7 @@ bool MoltrixApp::HandleProgramKey(int key) {
         EndReplay();
         return true;
     }
-    if (replayOverlay != nullptr) {
-        replayOverlay->MarkDirty();
-    }
+    RepaintReplay();
     return true;
 }
 

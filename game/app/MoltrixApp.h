@@ -276,6 +276,7 @@ private:
     void SuspendGame();
     void RestoreGame();
     void CloseReplayedDialogs();
+    void RepaintReplay();
 
     void BuildTrigonometryTable();
     // The dialogs still on screen go with the application, without acting on a choice made in them.

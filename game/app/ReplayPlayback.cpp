@@ -139,11 +139,11 @@ void ReplayPlayback::Finish(int32_t score, int32_t level) {
                       int(recorded.score), int(level), int(recorded.level));
     }
     verdict = text;
-    std::fprintf(
-        stderr, "moltrix: %s%s\n", verdict.c_str(),
-        result == Result::Matched
-            ? ""
-            : (" - made by version " + replay.programVersion + ", this is " MOLTRIX_VERSION).c_str());
+    if (result == Result::Mismatched && replay.programVersion != MOLTRIX_VERSION) {
+        otherVersion = replay.programVersion;
+    }
+    std::fprintf(stderr, "moltrix: %s (recorded by version %s, played by version %s)\n", verdict.c_str(),
+                 replay.programVersion.c_str(), MOLTRIX_VERSION);
 }
 
 void ReplayPlayback::Refuse(std::string why) {

@@ -31,7 +31,8 @@ constexpr int WATCH_BASELINE_LIFT = 6;
 // The watch buttons: the last game beside RETURN TO GAME, each best under its table.
 constexpr Kivo::Rect WATCH_BOUNDS[] = {{95, 388, 116, 21}, {142, 352, 120, 20}, {367, 352, 120, 20}};
 constexpr const char* WATCH_LABELS[] = {"WATCH LAST GAME", "WATCH BEST GAME", "WATCH BEST GAME"};
-constexpr int REFUSAL_Y = 160;
+constexpr int REFUSAL_Y = 151;
+constexpr int REFUSAL_LINE = 14;
 const Kivo::Color REFUSAL(255, 120, 60, 255);
 const Kivo::Color TITLE(0, 255, 0, 200);
 const Kivo::Color HEADINGS(175, 255, 60, 255);
@@ -133,7 +134,7 @@ void HighScoreScreen::OnButtonClicked(int id) {
     }
     // The replay plays above everything; this screen is here again when it is left.
     std::string error;
-    refusal = app.WatchReplay(watchFiles[size_t(k)], error) ? "" : "That replay cannot be played: " + error;
+    refusal = app.WatchReplay(watchFiles[size_t(k)], error) ? "" : error;
     MarkDirty();
 }
 
@@ -247,7 +248,9 @@ void HighScoreScreen::DrawWatchFaces(Kivo::Graphics& g, int dy) const {
         }
     }
     if (!refusal.empty()) {
-        DrawTextCentred(g, app.monitorFontSmall.get(), REFUSAL, refusal, 320, REFUSAL_Y + dy);
+        DrawTextCentred(g, app.monitorFontSmall.get(), REFUSAL, "That replay cannot be played:", 320,
+                        REFUSAL_Y + dy);
+        DrawTextCentred(g, app.monitorFontSmall.get(), REFUSAL, refusal, 320, REFUSAL_Y + REFUSAL_LINE + dy);
     }
 }
 

@@ -515,6 +515,39 @@ TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithI
     EXPECT_EQ(FirstDifference(again, replayed), "");
 }
 
+// A replay whose game does not come out as recorded says so on the screen, naming the version that
+// made it, and on stderr.
+TEST_F(ReplayFlowTest, AReplayThatDoesNotComeOutAsRecordedSaysSo) {
+    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_ACTION)));
+    OpenMainMenu();
+    ClickMenuButton(MenuButton::Continue);
+    SimulatedPlayer bot(5);
+    StateLog played;
+    PlayWithBot(bot, 300, played);
+    app.RemoveTitleAndBoard();
+    ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
+    ASSERT_TRUE(kept.replay) << kept.error;
+    Replay other = *kept.replay;
+    other.outcome.score += 40;
+    other.programVersion = "1.0";
+    StateLog replayed;
+    PlayBack(other, replayed);
+    const ReplayPlayback& playback = *app.Playback();
+    EXPECT_EQ(playback.Outcome(), ReplayPlayback::Result::Mismatched);
+    EXPECT_NE(playback.Verdict().find("DOES NOT MATCH"), std::string::npos) << playback.Verdict();
+    EXPECT_EQ(playback.OtherVersion(), "1.0");
+    EXPECT_EQ(FirstDifference(played, replayed), "") << "the game itself is the one played";
+    driver.RunTicks(2);
+    const Frame frame = driver.Capture("replay-mismatch.png");
+    // The verdict stands over the grid in its warning colour.
+    int warm = 0;
+    for (int x = FIELD_BOUNDS.x; x < FIELD_BOUNDS.x + FIELD_BOUNDS.width; ++x) {
+        const Color c = frame.ColorAt(x, FIELD_BOUNDS.y + FIELD_BOUNDS.height / 2 - 6);
+        warm += c.red > 200 && c.green < 140 && c.blue < 100 ? 1 : 0;
+    }
+    EXPECT_GT(warm, 20);
+}
+
 // The command line plays a replay headless and says by its exit code how the game came out.
 TEST_F(ReplayFlowTest, TheHeadlessCommandLineSaysWhetherTheGameCameOutAsRecorded) {
     ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_STRATEGY)));
@@ -629,6 +662,15 @@ TEST_F(ReplayFlowTest, TheHighScoreScreenPlaysTheKeptGamesWhileTheGameInProgress
     EXPECT_EQ(app.gameType, GAMETYPE_ACTION);
     EXPECT_EQ(driver.FindWidget<HighScoreScreen>(), screen);
     (void)driver.Capture("replay-back-to-high-scores.png");
+
+    // A kept replay that cannot be read is refused on the panel, and nothing plays.
+    std::filesystem::resize_file(ReplayStore(home).BestPath(GAMETYPE_STRATEGY), 30);
+    const ButtonWidget& best = *screen->watchButtons[1];
+    driver.Click(best.x + best.width / 2, best.y + best.height / 2);
+    driver.RunTicks(2);
+    EXPECT_EQ(app.Playback(), nullptr);
+    EXPECT_NE(screen->refusal.find("damaged"), std::string::npos) << screen->refusal;
+    (void)driver.Capture("replay-refused.png");
     driver.PressKey(SDLK_RETURN);
     ASSERT_TRUE(driver.RunUntil([this] { return driver.FindWidget<HighScoreScreen>() == nullptr; }, 400));
     EXPECT_EQ(app.pausingDialogCount, 1) << "the options still pause the game";
