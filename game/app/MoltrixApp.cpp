@@ -36,7 +36,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <vector>
 
 namespace {
@@ -360,8 +359,11 @@ void MoltrixApp::StartNewGame() {
     newGameRequested = false;
 }
 
+// Drawn from the application's own source, which the clock seeded at start: every game differs,
+// and a test that seeds the source plays the same game every time.
 uint32_t MoltrixApp::NewSeed() {
-    return std::random_device{}();
+    const uint32_t high = random.Next();
+    return high << 8 ^ random.Next();
 }
 
 void MoltrixApp::MakeBoard(uint32_t seed, int level, std::span<const uint8_t> savedGame) {

@@ -227,7 +227,7 @@ protected:
     std::unique_ptr<Kivo::ImageFont> LoadFont(const std::string& name);
     // A sound of the game; one that cannot be loaded is reported and ends the program in order.
     std::unique_ptr<GameSound> LoadSound(const std::string& name);
-    // The seed of a new game's random source (or of a continued one's): a different one every time.
+    // The seed of a new game's random source (or of a continued one's), drawn from the source.
     [[nodiscard]] virtual uint32_t NewSeed();
     // True once anything could not be loaded.
     [[nodiscard]] bool LoadingFailed() const { return imagePool->loadFailed || shutdownRequested; }
