@@ -227,7 +227,9 @@ void MainMenuScreen::OnAttach(Kivo::WidgetManager* newManager) {
 }
 
 void MainMenuScreen::OnKeyDown(int key) {
-    if (leaving || switchingToMenu) {
+    // Until the doors have closed the buttons lie beneath the screen, out of reach; what the doors
+    // close over (the title, an ended game's board) is still there.
+    if (leaving || switchingToMenu || !stage.doorsClosedOnce) {
         return;
     }
     std::vector<Kivo::Widget*> shown;

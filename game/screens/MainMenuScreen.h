@@ -56,7 +56,8 @@ public:
     // Stops the menu music.
     ~MainMenuScreen() override;
 
-    // Takes the keyboard focus: Tab and Enter work the buttons shown (ButtonFocus).
+    // Takes the keyboard focus: Tab and Enter work the buttons shown (ButtonFocus) once the doors
+    // have closed.
     void OnAttach(Kivo::WidgetManager* newManager) override;
     void OnDetach(Kivo::WidgetManager* oldManager) override;
     bool WantsFocus() override { return true; }

@@ -14,6 +14,7 @@
 #include "game/screens/NewHighScoreDialog.h"
 #include "game/screens/TitleScreen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -149,6 +150,36 @@ TEST_F(MenuFlowTest, AGameThatEndsBringsTheGameOverScreenOverItsBoardAndPlayAgai
     ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen == nullptr; }, 200));
     EXPECT_NE(app.board, nullptr);
     EXPECT_EQ(app.errors, std::vector<std::string>{});
+}
+
+// Until the doors have closed the buttons lie beneath the screen, out of the mouse's reach, and the
+// keyboard's too: PLAY AGAIN then would have opened the doors onto the ended game's own board.
+TEST_F(MenuFlowTest, KeysWaitForTheDoorsToCloseBeforeTheyWorkTheButtons) {
+    StartAndLoad();
+    app.disableHints = true;
+    app.StartNewGame();
+    driver.RunTicks(100);
+    app.board->Rules().Field().EndGame(0);
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr; }, 700));
+    const auto playAgainByKeys = [this] {
+        for (const int32_t key : {SDLK_TAB, SDLK_TAB, SDLK_RETURN}) {
+            driver.PressKey(key);
+            driver.RunTicks(2);
+        }
+    };
+    playAgainByKeys();
+    ASSERT_GT(Menu()->stage.doorOffset, 0) << "the doors are still closing";
+    EXPECT_FALSE(Menu()->leaving);
+    EXPECT_EQ(app.gamesStarted, 1);
+
+    ASSERT_TRUE(driver.RunUntil([this] { return Menu()->stage.doorsClosedOnce; }, 60));
+    EXPECT_EQ(app.board, nullptr);
+    playAgainByKeys();
+    EXPECT_TRUE(Menu()->leaving);
+    EXPECT_EQ(app.gamesStarted, 2);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.menuScreen == nullptr; }, 200));
+    ASSERT_NE(app.board, nullptr);
+    EXPECT_FALSE(app.board->Rules().Field().gameOver);
 }
 
 TEST_F(MenuFlowTest, TheGameOverScreenTurnsIntoTheMainMenuAndQuitEndsTheRun) {
