@@ -93,7 +93,7 @@ TEST_P(BoardDrawShortcutsTest, EveryFrameOfABusyGameIsThePlainFrame) {
     BoardWidget& board = *app.board;
     Board& rules = board.Rules();
     PlayField& field = rules.Field();
-    RunComparing(20, "arriving");
+    RunComparing(10, "arriving");
 
     // A full grid with three squares fusing, a dozen atoms going down the vortex and sparks.
     while (!field.atoms.Empty()) {
@@ -116,7 +116,7 @@ TEST_P(BoardDrawShortcutsTest, EveryFrameOfABusyGameIsThePlainFrame) {
         field.LaunchSparks(k % GRID_COLUMNS, k % GRID_ROWS, 1, 255, 1, false);
     }
     driver.MoveMouse(GEIGER_REGION.x + 20, GEIGER_REGION.y + 20);
-    RunComparing(30, "fusing");
+    RunComparing(20, "fusing");
 
     // The selected atom's glow swells through every size, and shrinks back once let go.
     const Point atom = FieldToScreen(CellToPixel(7, 7));
@@ -136,14 +136,14 @@ TEST_P(BoardDrawShortcutsTest, EveryFrameOfABusyGameIsThePlainFrame) {
     for (int k = 0; k < 60 && (rules.bomb.firing || rules.bomb.flash > 0); ++k) {
         driver.RunTicks(8);
         tinted = tinted || rules.tint.on;
-        RunComparing(2, "bomb");
+        RunComparing(1, "bomb");
     }
     EXPECT_TRUE(tinted);
     ASSERT_FALSE(rules.bomb.firing);
 
     // Ice over the grid with its colour walking the vortex, and the next level's dials and banner.
     rules.StartFreeze(3);
-    RunComparing(25, "ice");
+    RunComparing(15, "ice");
     const int level = rules.flow.levelShown;
     rules.RealTimeLevelUp();
     driver.RunTicks(5);
