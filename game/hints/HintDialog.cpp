@@ -75,7 +75,8 @@ HintDialog::HintDialog(MoltrixApp& owner, PlayField& playField, int id)
 
 HintDialog::~HintDialog() {
     app.DialogClosed();
-    if (app.board != nullptr && app.widgetManager != nullptr) {
+    // A dialog the tip opened over keeps the keyboard.
+    if (app.board != nullptr && app.widgetManager != nullptr && app.widgetManager->modalWidget == nullptr) {
         app.widgetManager->SetFocus(&app.board->FieldWidget());
     }
     if (dontShowAgain) {
@@ -93,6 +94,7 @@ void HintDialog::OnAttach(Kivo::WidgetManager* newManager) {
     newManager->BringToFront(this);
     newManager->BringToFront(continueButton.get());
     newManager->BringToFront(checkButton.get());
+    modalBelow = newManager->modalWidget;
     newManager->SetModalWidget(this);
     newManager->SetFocus(this);
 }
@@ -120,8 +122,15 @@ void HintDialog::Update() {
 void HintDialog::CloseNow() {
     closeRequested = false;
     if (manager != nullptr) {
-        manager->SetModalWidget(nullptr);
-        manager->RemoveWidget(this);
+        // A dialog that does not pause the game (the level-complete screen) may lie beneath: it
+        // holds the input again.
+        Kivo::WidgetManager* owner = manager;
+        const bool below = modalBelow != nullptr && owner->HasWidget(modalBelow);
+        owner->SetModalWidget(below ? modalBelow : nullptr);
+        owner->RemoveWidget(this);
+        if (below) {
+            owner->SetFocus(modalBelow);
+        }
     }
 }
 

@@ -31,7 +31,8 @@ public:
     static HintDialog* Open(MoltrixApp& app, PlayField& field, int hintId);
 
     HintDialog(MoltrixApp& app, PlayField& field, int hintId);
-    // Remembers the tip for good when its box was ticked; gives the focus back to the play field.
+    // Remembers the tip for good when its box was ticked; gives the focus back to the play field
+    // unless a modal dialog it opened over holds it.
     ~HintDialog() override;
 
     void OnAttach(Kivo::WidgetManager* newManager) override;
@@ -74,6 +75,7 @@ private:
     bool dontShowAgain = false;                         // the box is ticked
     bool closeRequested = false;                        // removed from the manager on the next tick
     bool hasCheckBox = true;
+    Kivo::Widget* modalBelow = nullptr; // the modal widget the tip opened over, if any
 
     // What the last drawing showed; the tip repaints only when it changes.
     struct Look {

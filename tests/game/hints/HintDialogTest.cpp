@@ -159,6 +159,36 @@ TEST_F(HintDialogTest, EnterOrEscapeContinuesFromTheKeyboard) {
     }
 }
 
+// The level-complete screen does not pause the board, so the bomb's tip can open over it (the
+// level's last molecule charged the bomb); once the tip has gone the screen is modal again and has
+// the keyboard, and the board beneath takes neither clicks nor keys.
+TEST_F(HintDialogTest, ATipOverTheLevelCompleteScreenGivesItBackItsHoldOnTheInput) {
+    StartGame();
+    ASSERT_TRUE(driver.RunUntil([this] { return LevelTicks() > 0; }, 2000));
+    if (HintDialog* first = Hint()) {
+        ClickAt(ContinueOf(*first));
+        ASSERT_TRUE(RunUntilGone());
+    }
+    Board& rules = app.board->Rules();
+    rules.progress.Add(rules.progress.capacity + 1, 0);
+    ASSERT_TRUE(driver.RunUntil([this] { return app.levelComplete != nullptr; }, 600));
+    Widget* levelComplete = app.levelComplete;
+    EXPECT_EQ(app.widgetManager->modalWidget, levelComplete);
+    rules.AddBombCharge(BOMB_CHARGE_READY);
+    HintDialog* hint = driver.RunUntilWidget<HintDialog>(300);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->HintId(), HINT_BOMB_READY);
+    EXPECT_EQ(app.widgetManager->modalWidget, hint);
+    driver.RunTicks(40);
+
+    ClickAt(ContinueOf(*hint));
+    ASSERT_TRUE(RunUntilGone());
+    driver.RunTicks(1);
+    EXPECT_EQ(app.levelComplete, levelComplete);
+    EXPECT_EQ(app.widgetManager->modalWidget, levelComplete);
+    EXPECT_EQ(app.widgetManager->focusWidget, levelComplete);
+}
+
 TEST_F(HintDialogTest, LeavingTheGameForAMenuClosesTheTip) {
     StartGame();
     app.ShowHint(HINT_COMBOS);
