@@ -670,6 +670,7 @@ template <bool blend>
     return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(g, green));
 }
 
+// One group of four, every class of pixel exactly; lanes set in `keep` are stored back unchanged.
 template <bool opaqueTint>
 [[gnu::always_inline]] inline void TintBlendGroup(const uint32_t* n, uint32_t* d, int i, __m128i keep,
                                                   const TintLanes& t) {

@@ -499,7 +499,8 @@ bool FilterStretch(MemoryImage& src, int W, int H, const FRect& f,
         taps[i] = {ri, ri >= area.rows - 1 ? ri : ri + 1, int32_t((1 - (p - ri)) * 256)};
         weightsFit &= taps[i].w >= 0 && taps[i].w <= 256;
     }
-    // Calls fill(row, buffer) for the two rows each destination row needs, then mix(i, a, b, w).
+    // Per destination row: fill(row, buffer) for the two rows it needs (unless kept from the row
+    // before), mix(a, b, w) into the output, then emit.
     auto mixRows = [&](auto& a, auto& b, auto&& fill, auto&& mix) {
         int aRow = -1, bRow = -1;
         for (int i = 0; i < H; ++i) {
