@@ -146,25 +146,28 @@ int ConvertXrgb8888(const uint32_t* in, uint32_t* out, int count) {
 }
 
 int ConvertRgb565(const uint32_t* in, uint32_t* out, int count) {
-    const __m128i low = _mm_set1_epi32(0xFF);
-    auto channel = [&](__m128i lo, __m128i hi, int shift) {
-        return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low),
-                               _mm_and_si128(_mm_srli_epi32(hi, shift), low));
-    };
+    const __m128i low = _mm_set1_epi16(0xFF), high = _mm_set1_epi16(short(0xFF00));
     int j = 0;
     for (; j + 8 <= count; j += 8) {
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 4));
-        const __m128i a = channel(lo, hi, 24);
-        auto premultiplied = [&](int shift) {
-            return _mm_srli_epi16(_mm_mullo_epi16(channel(lo, hi, shift), a), 8);
-        };
-        const __m128i r = _mm_and_si128(_mm_mullo_epi16(premultiplied(0), _mm_set1_epi16(248)),
-                                        _mm_set1_epi16(short(0xF800)));
+        // The two 16-bit halves of eight pixels, green and red, alpha and blue; both fit the signed
+        // packing as they are.
+        const __m128i greenRed = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
+                                                 _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+        const __m128i alphaBlue = _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+        const __m128i a = _mm_srli_epi16(alphaBlue, 8);
+        auto premultiplied = [&](__m128i c) { return _mm_srli_epi16(_mm_mullo_epi16(c, a), 8); };
+        const __m128i r =
+            _mm_and_si128(_mm_mullo_epi16(premultiplied(_mm_and_si128(greenRed, low)), _mm_set1_epi16(248)),
+                          _mm_set1_epi16(short(0xF800)));
         const __m128i g = _mm_and_si128(
-            _mm_srli_epi16(_mm_mullo_epi16(premultiplied(8), _mm_set1_epi16(63)), 3), _mm_set1_epi16(0x07E0));
-        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(premultiplied(16), _mm_set1_epi16(31)), 8);
-        const __m128i colour = _mm_or_si128(_mm_or_si128(r, g), b), top = _mm_slli_epi16(a, 8);
+            _mm_srli_epi16(_mm_mullo_epi16(premultiplied(_mm_srli_epi16(greenRed, 8)), _mm_set1_epi16(63)),
+                           3),
+            _mm_set1_epi16(0x07E0));
+        const __m128i b = _mm_srli_epi16(
+            _mm_mullo_epi16(premultiplied(_mm_and_si128(alphaBlue, low)), _mm_set1_epi16(31)), 8);
+        const __m128i colour = _mm_or_si128(_mm_or_si128(r, g), b), top = _mm_and_si128(alphaBlue, high);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi16(colour, top));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 4), _mm_unpackhi_epi16(colour, top));
     }
