@@ -611,35 +611,43 @@ template <bool blend> inline __m128i Tint565(__m128i nv, __m128i dv, __m128i inv
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
+// Eight pixels from n on blended onto dv, every class of pixel exactly (alpha 0 leaves the
+// destination).
 template <bool opaqueTint>
-int TintBlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, int rowEnd,
-                    const TintLanes& t) {
+[[gnu::always_inline]] inline __m128i TintBlended565(const uint32_t* n, __m128i dv, const TintLanes& t) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + 4));
+    const __m128i inv =
+        TintInverse<opaqueTint>(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
+    return Tint565<true>(Narrow8(n), dv, inv, t);
+}
+
+template <bool opaqueTint>
+[[gnu::always_inline]] inline int TintBlendGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i,
+                                                  int end, int rowEnd, const TintLanes& t) {
     for (; i < end && i + 8 <= rowEnd; i += 8) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
-        const __m128i inv =
-            TintInverse<opaqueTint>(_mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<true>(Narrow8(n + i), dv, inv, t));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), TintBlended565<opaqueTint>(n + i, dv, t));
     }
     return i;
 }
 
-// The groups wholly inside a translucent run.
+// The last pixels of a row of at least eight, fewer than a group, from `from` on: the group ending
+// at the row end, its lanes before `from` stored back as they are.
 template <bool opaqueTint>
-int TintTranslucentGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, const TintLanes& t) {
-    for (; i + 8 <= end; i += 8) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i + 4));
-        const __m128i inv = TranslucentInverse<opaqueTint>(
-            _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24)), t);
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<true>(Narrow8(n + i), dv, inv, t));
-    }
-    return i;
+[[gnu::always_inline]] inline void TintLastGroup(const uint32_t* n, uint16_t* d, int from, int width,
+                                                 const TintLanes& t) {
+    const int i = width - 8;
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i keep =
+        _mm_cmpgt_epi16(_mm_set1_epi16(short(from - i)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_and_si128(keep, dv),
+                                  _mm_andnot_si128(keep, TintBlended565<opaqueTint>(n + i, dv, t))));
 }
 
-int TintOpaqueGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i, int end, const TintLanes& t) {
+[[gnu::always_inline]] inline int TintOpaqueGroups(const Fmt565&, const uint32_t* n, uint16_t* d, int i,
+                                                   int end, const TintLanes& t) {
     if (t.opaque) {
         for (; i + 8 <= end; i += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Tint565<false>(Narrow8(n + i), t.k, t.k, t));
@@ -748,6 +756,7 @@ void BlitAlphaTinted(const F& f, const Target& t, int x, int y, const BlitSource
     // Under an opaque tint the inverse needs no division; the choice is made once, not per run.
     auto rows = [&](auto opaqueTint) {
         const int width = sr.width;
+        [[maybe_unused]] constexpr int group = Is32<F> ? 4 : 8;
         for (int row = 0; row < sr.height; ++row) {
             const size_t start = size_t(sr.y + row) * s.stride + sr.x;
             const uint32_t* __restrict n = s.native + start;
@@ -763,14 +772,15 @@ void BlitAlphaTinted(const F& f, const Target& t, int x, int y, const BlitSource
 #if defined(__SSE2__)
                     if constexpr (HAS_VECTOR_BLEND<F>) {
                         constexpr bool opaque = decltype(opaqueTint)::value;
-                        k = a == 255 ? TintOpaqueGroups(f, n, d, k, end, lanes)
-                                     : TintTranslucentGroups<opaque>(f, n, d, k, end, lanes);
+                        if (a == 255) {
+                            k = TintOpaqueGroups(f, n, d, k, end, lanes);
+                        } else if constexpr (std::is_same_v<F, Fmt8888>) {
+                            k = TintTranslucentGroups<opaque>(f, n, d, k, end, lanes);
+                        }
                         k = TintBlendGroups<opaque>(f, n, d, k, end, width, lanes);
-                        if constexpr (std::is_same_v<F, Fmt8888>) {
-                            if (k < end && width >= 4) {
-                                TintLastGroup<opaque>(n, d, k, width, lanes);
-                                k = width;
-                            }
+                        if (k < end && width >= group) {
+                            TintLastGroup<opaque>(n, d, k, width, lanes);
+                            k = width;
                         }
                     }
 #endif
@@ -941,31 +951,35 @@ void StretchedToNative(const NativeConverter& converter, const uint32_t* pixels,
 #if defined(__SSE2__)
 // Stretched pixels drawn untinted onto 8-8-8 in one pass, to the words StretchedToNative and the
 // blend give: per channel c' = c - 1 (0 stays 0), the premultiplied ((c' * a) >> 8) - 1 (the
-// same), then that plus (d * (256 - a)) >> 8, with the unused byte taking a. Alpha-0 pixels keep the
+// same), then that plus (d * (256 - a)) >> 8, with the unused byte taking a. Red and blue share the
+// two 16-bit halves of a pixel, green is alone, so no unpacking is needed. Alpha-0 pixels keep the
 // destination whole; wholly transparent groups are not touched. Returns how far it got.
 int DrawStretched(const Fmt8888&, const uint32_t* p, uint32_t* d, int w) {
-    const __m128i zero = _mm_setzero_si128(), less = _mm_set_epi16(0, 1, 1, 1, 0, 1, 1, 1),
-                  colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1),
-                  alphaScale = _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0),
-                  full = _mm_set_epi16(0, 256, 256, 256, 0, 256, 256, 256);
-    // Two pixels of 16-bit lanes, red and blue swapped into the display order, blended.
-    auto blend = [&](__m128i s, __m128i dv) {
-        s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xC6), 0xC6);
-        const __m128i a = _mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF), colour);
-        const __m128i n = _mm_subs_epu16(
-            _mm_srli_epi16(_mm_mullo_epi16(_mm_subs_epu16(s, less), _mm_or_si128(a, alphaScale)), 8), less);
-        return _mm_add_epi16(n, _mm_srli_epi16(_mm_mullo_epi16(dv, _mm_sub_epi16(full, a)), 8));
-    };
+    const __m128i zero = _mm_setzero_si128(), colourOne = _mm_set1_epi32(0x010101), one = _mm_set1_epi16(1),
+                  greenOne = _mm_set1_epi32(1), low = _mm_set1_epi32(0xFF),
+                  redBlue = _mm_set1_epi32(0xFF00FF), top = _mm_set1_epi32(int(0xFF000000u)),
+                  full = _mm_set1_epi16(256);
     int i = 0;
     for (; i + 4 <= w; i += 4) {
         const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(pv, 24), zero);
+        const __m128i alpha = _mm_srli_epi32(pv, 24);
+        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
         if (_mm_movemask_epi8(keep) == 0xFFFF) {
             continue;
         }
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(pv, zero), _mm_unpacklo_epi8(dv, zero)),
-                                             blend(_mm_unpackhi_epi8(pv, zero), _mm_unpackhi_epi8(dv, zero)));
+        const __m128i a = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), inv = _mm_sub_epi16(full, a);
+        const __m128i c = _mm_subs_epu8(pv, colourOne);
+        // Red and blue trade halves into the display order.
+        const __m128i rb = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_and_si128(c, redBlue), 0xB1), 0xB1);
+        const __m128i nrb = _mm_subs_epu16(_mm_srli_epi16(_mm_mullo_epi16(rb, a), 8), one);
+        const __m128i ng = _mm_subs_epu16(
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(c, 8), low), a), 8), greenOne);
+        const __m128i orb =
+            _mm_add_epi16(nrb, _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dv, redBlue), inv), 8));
+        const __m128i og = _mm_add_epi16(
+            ng, _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(dv, 8), low), inv), 8));
+        const __m128i out = _mm_or_si128(_mm_or_si128(orb, _mm_slli_epi32(og, 8)), _mm_and_si128(pv, top));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                          _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
     }
