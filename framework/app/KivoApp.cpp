@@ -267,12 +267,15 @@ void KivoApp::UpdateApp() {
 
 bool KivoApp::DrawFrame() {
     const uint32_t start = Now();
+    // The pacing while loading holds the repaint back too: a frame repainted but not presented
+    // would leave the window behind the screen image until the next change, which right after
+    // loading can be a long while.
+    if (int32_t(start - nextDrawAllowed) < 0) {
+        return false;
+    }
     const bool drew = widgetManager->DrawScreen();
     const uint32_t drawn = Now();
     if (!drew && uint32_t(start - lastDrawTime) < 1000) {
-        return false;
-    }
-    if (int32_t(start - nextDrawAllowed) < 0) {
         return false;
     }
     ++drawCount;

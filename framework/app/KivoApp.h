@@ -49,7 +49,9 @@ public:
     // One step of the main loop: an update tick or a draw, then the sleeps of the pacing.
     virtual void ProcessFrame();
     virtual void UpdateApp();
-    // Draws the dirty widgets and presents when due; true when presented.
+    // Repaints the dirty widgets and presents them when due; while loading, a frame the pacing
+    // holds back is not repainted either, so the window always shows the screen image. True when
+    // presented.
     virtual bool DrawFrame();
     // Creates (or switches the mode of) the main window and initialises the display for it; a
     // display that cannot be made ends the process with exit code 1 after a fatal error.

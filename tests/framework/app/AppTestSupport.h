@@ -33,7 +33,12 @@ public:
         trace += 'D';
         return KivoApp::DrawFrame();
     }
-    void PresentScreen() override { presents.push_back(now.load()); }
+    void PresentScreen() override {
+        presents.push_back(now.load());
+        if (onPresent) {
+            onPresent();
+        }
+    }
     void WriteSettings() override {
         ++settingsWrites;
         KivoApp::WriteSettings();
@@ -58,6 +63,7 @@ public:
     uint32_t updateCost = 0;
     std::string trace;
     std::vector<uint32_t> presents;
+    std::function<void()> onPresent;
     int settingsWrites = 0;
     std::vector<bool> windowedRequests;
     bool mouseInside = true;
@@ -68,7 +74,7 @@ public:
     std::vector<int> programKeys;
 };
 
-// Logs input as "What(args)"; can run a callback on each update tick.
+// Logs input as "What(args)"; can run a callback on each update tick and each repaint.
 class InputProbe : public Widget {
 public:
     explicit InputProbe(Rect bounds) { SetBoundsRect(bounds); }
@@ -77,6 +83,12 @@ public:
         Widget::Update();
         if (onUpdate) {
             onUpdate();
+        }
+    }
+    void Draw(Graphics& g) override {
+        Widget::Draw(g);
+        if (onDraw) {
+            onDraw();
         }
     }
     void OnMouseEnter() override {
@@ -108,6 +120,7 @@ public:
 
     std::vector<std::string> log;
     std::function<void()> onUpdate;
+    std::function<void()> onDraw;
 
 private:
     static std::string Args(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }

@@ -74,6 +74,30 @@ TEST(MainLoop, WhileLoadingPresentsAreAtLeastFiftyMillisecondsApart) {
     }
 }
 
+// The window must show the frame in the screen image (a screenshot copies that image): a repaint
+// that the pacing holds back would leave the window one frame behind, at the end of loading for as
+// long as nothing else changes.
+TEST(MainLoop, EveryRepaintIsPresentedWhileLoadingAndAsLoadingEnds) {
+    TestApp app;
+    BusyScreen busy(app);
+    int repaints = 0;
+    int shown = 0;
+    busy.widget.onDraw = [&] { ++repaints; };
+    app.onPresent = [&] { shown = repaints; };
+    app.loadingStarted = true;
+    app.updateCost = 1;
+    const uint32_t loadingEnds = app.now + 1000;
+    const uint32_t end = app.now + 2000;
+    while (int32_t(app.now - end) < 0) {
+        app.loadingDone = int32_t(app.now - loadingEnds) >= 0;
+        app.ProcessFrame();
+        ASSERT_EQ(shown, repaints) << "at " << int32_t(app.now - loadingEnds)
+                                   << " ms from the end of loading";
+    }
+    EXPECT_TRUE(app.loaded);
+    EXPECT_GT(repaints, 100);
+}
+
 TEST(MainLoop, AnUnchangedScreenIsPresentedOnceASecond) {
     TestApp app;
     app.loaded = true;
