@@ -18,10 +18,10 @@ ctest --test-dir "$root/build/check" --output-on-failure -j "$jobs" --timeout "$
 echo "== window test under Xvfb"
 # Only the tests labelled xvfb need a display server; xvfb-run picks a free display number, starting
 # from a random one so that two checks started at once do not both take the first free number.
-# A client's first connection to the fresh server now and then fails (about one run in ten here,
-# even on an idle machine): a test that fails is run once more, so only a repeatable failure counts.
-SDL_VIDEODRIVER=x11 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$root/build/check" --output-on-failure -L xvfb --timeout "$timeout" --repeat until-pass:2
+# -noreset: each test is the server's only client, and a server that resets when its last client
+# leaves drops a client that connects during the reset ("x11 not available" in the next test).
+SDL_VIDEODRIVER=x11 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" \
+    ctest --test-dir "$root/build/check" --output-on-failure -L xvfb --no-tests=error --timeout "$timeout"
 
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DMOLTRIX_WERROR=ON \

@@ -36,6 +36,11 @@ bool CanShowMessageBox(bool videoUp) {
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// The fatal error's text names only the result; SDL's own reason goes to the standard error.
+void LogSdlFailure(const char* step) {
+    std::fprintf(stderr, "%s failed: %s\n", step, SDL_GetError());
+}
+
 // The 8-bit program text is Latin-1; the desktop clipboard speaks UTF-8.
 std::string Latin1ToUtf8(const std::string& text) {
     std::string out;
@@ -191,6 +196,7 @@ const char* KivoApp::ResultName(int code) {
 void KivoApp::CreateMainWindow() {
     if (!sdlVideo) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            LogSdlFailure("Starting the video subsystem");
             ShowFatalError(std::string("Failed to initialize DirectDraw: ") +
                            ResultName(DDInterface::RESULT_DD_CREATE_FAIL));
             ExitProcess(1);
@@ -213,6 +219,7 @@ void KivoApp::CreateMainWindow() {
         mainWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width * scale, height * scale, flags);
         if (mainWindow == nullptr) {
+            LogSdlFailure("Creating the main window");
             ShowFatalError(std::string("Failed to initialize DirectDraw: ") +
                            ResultName(DDInterface::RESULT_DD_CREATE_FAIL));
             ExitProcess(1);

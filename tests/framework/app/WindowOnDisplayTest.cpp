@@ -21,7 +21,6 @@ TEST(WindowOnDisplay, PresentedPixelsMatchTheFrameBuffer) {
     if (HeadlessDriver()) {
         GTEST_SKIP() << "needs a display server (run under Xvfb)";
     }
-    ASSERT_TRUE(DisplayServerAnswers()) << SDL_GetError();
     for (int depth : {32, 16}) {
         SCOPED_TRACE(depth);
         // The software renderer reads back exactly what was put on the window.
@@ -74,7 +73,6 @@ TEST(WindowOnDisplay, ProgramCursorsAndIconComeFromImages) {
     if (HeadlessDriver()) {
         GTEST_SKIP() << "the dummy driver has no cursors";
     }
-    ASSERT_TRUE(DisplayServerAnswers()) << SDL_GetError();
     WindowedApp app;
     app.Init();
     ASSERT_EQ(app.fatalErrors, std::vector<std::string>{});

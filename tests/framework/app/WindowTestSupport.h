@@ -19,19 +19,6 @@ inline bool HeadlessDriver() {
     return driver == nullptr || std::strcmp(driver, "dummy") == 0;
 }
 
-// A display server started just before the tests may not take connections at once on a busy
-// machine: try for five seconds.
-inline bool DisplayServerAnswers() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return true;
-        }
-        SDL_Delay(100);
-    }
-    return false;
-}
-
 class WindowedApp : public KivoApp {
 public:
     WindowedApp() {
