@@ -253,6 +253,8 @@ void KivoApp::UpdateApp() {
     if (loadingDone && !loaded) {
         SetThreadPriorityAboveNormal(false);
         loaded = true;
+        // The loading presents' pacing ends with the loading: the first loaded frame is shown at once.
+        nextDrawAllowed = Now();
         OnLoadingCompleted();
     }
     if (music != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Kivo;
@@ -75,8 +76,8 @@ TEST(MainLoop, WhileLoadingPresentsAreAtLeastFiftyMillisecondsApart) {
 }
 
 // The window must show the frame in the screen image (a screenshot copies that image): a repaint
-// that the pacing holds back would leave the window one frame behind, at the end of loading for as
-// long as nothing else changes.
+// that the pacing held back would leave the window one frame behind, at the end of loading for as
+// long as nothing else changes. The pacing ends with the loading: the link is offered at once.
 TEST(MainLoop, EveryRepaintIsPresentedWhileLoadingAndAsLoadingEnds) {
     TestApp app;
     BusyScreen busy(app);
@@ -88,14 +89,26 @@ TEST(MainLoop, EveryRepaintIsPresentedWhileLoadingAndAsLoadingEnds) {
     app.updateCost = 1;
     const uint32_t loadingEnds = app.now + 1000;
     const uint32_t end = app.now + 2000;
+    uint32_t loadedAt = 0;
     while (int32_t(app.now - end) < 0) {
-        app.loadingDone = int32_t(app.now - loadingEnds) >= 0;
+        const size_t presents = app.presents.size();
         app.ProcessFrame();
+        // Loading ends just after a paced present, when the next one is furthest away.
+        app.loadingDone =
+            app.loadingDone || (int32_t(app.now - loadingEnds) >= 0 && app.presents.size() > presents);
+        if (app.loaded && loadedAt == 0) {
+            loadedAt = app.now;
+        }
         ASSERT_EQ(shown, repaints) << "at " << int32_t(app.now - loadingEnds)
                                    << " ms from the end of loading";
     }
-    EXPECT_TRUE(app.loaded);
+    ASSERT_TRUE(app.loaded);
     EXPECT_GT(repaints, 100);
+    // The loading's pacing does not hold back the first loaded frame.
+    const auto firstLoaded = std::find_if(app.presents.begin(), app.presents.end(),
+                                          [&](uint32_t t) { return int32_t(t - loadedAt) >= 0; });
+    ASSERT_NE(firstLoaded, app.presents.end());
+    EXPECT_LE(*firstLoaded - loadedAt, 10u);
 }
 
 TEST(MainLoop, AnUnchangedScreenIsPresentedOnceASecond) {
