@@ -172,7 +172,12 @@ void HighScoreScreen::Update() {
                    .refused = !refusal.empty()};
     if (!(now == shown)) {
         shown = now;
-        MarkDirty();
+        // Open doors let what lies beneath show between them, which then repaints too.
+        if (stage.ShowsBeneath()) {
+            Invalidate();
+        } else {
+            MarkDirty();
+        }
     }
 }
 

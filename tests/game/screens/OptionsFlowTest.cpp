@@ -350,6 +350,26 @@ TEST_F(OptionsFlowTest, TheHighScoreScreenLiesAboveTheDialogAndReturnsToIt) {
     ASSERT_TRUE(RunUntilGone());
 }
 
+// The opening doors show what lies beneath between them, as it was, never the doors' own edges again.
+TEST_F(OptionsFlowTest, TheHighScoreScreensDoorsOpenOntoTheDialogAsItWas) {
+    StartGame();
+    OptionsDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    driver.RunTicks(5);
+    const Frame before = driver.Capture();
+    Click(Control::HighScores);
+    auto* screen = driver.FindWidget<HighScoreScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(driver.RunUntil([screen] { return screen->returnButton->isVisible; }, 400));
+    driver.PressKey(SDLK_ESCAPE);
+    ASSERT_TRUE(driver.RunUntil([screen] { return screen->stage.doorOffset >= 100; }, 400));
+    const int gap = screen->stage.doorOffset;
+    const Frame opening = driver.Capture("high-scores-doors-opening.png");
+    // Below the dialog the paused board shows through the gap.
+    const Rect between(303 - gap / 2, 415, gap, 50);
+    EXPECT_EQ(opening.CountDifferences(before, between), 0);
+}
+
 // From the keyboard the screen takes the keys, so none reaches the options hidden beneath; Escape
 // and Enter return from it to the options, which have the keyboard again.
 TEST_F(OptionsFlowTest, TheHighScoreScreenTakesTheKeysAndGivesThemBackToTheOptions) {
