@@ -102,6 +102,15 @@ void MoltrixApp::OnManagerInput(const Kivo::ManagerInput& input) {
 }
 
 void MoltrixApp::RecordBoardState() {
+    // The move the new board was given where the pointer is, from within the press that started the
+    // game, which the recording does not see.
+    const Kivo::WidgetManager& wm = *widgetManager;
+    if (wm.mouseIn && BoardHasMouse()) {
+        for (const ReplayEvent& event :
+             EventsOf({Kivo::ManagerInput::Kind::MouseMove, wm.lastMouseX, wm.lastMouseY}, ReplayTick())) {
+            Record(event);
+        }
+    }
     recordedActive = IsActive();
     recordedBonusHint = HintSeen(HINT_BONUS_MOLECULE);
     Record({.tick = ReplayTick(), .kind = ReplayEventKind::PauseCount, .value = pausingDialogCount});
@@ -204,15 +213,13 @@ void MoltrixApp::StartReplay(Replay replay, bool quitAtEnd) {
     expertMode = start.expert ? 1 : 0;
     pausingDialogCount = 0;
     replayTickBase = 0;
-    if (const ReplaySnapshot* first = playback->SnapshotDue(0)) {
-        if (!ResumeFromSnapshot(*first)) {
-            return;
-        }
-    } else {
+    // A continued game's replay begins with the saved game's board.
+    if (playback->Recording().snapshots.empty() || playback->Recording().snapshots[0].tick != 0) {
         MakeBoard(start.seed, start.level, {});
         AttachBoard();
     }
     widgetManager->BringToFront(replayOverlay.get());
+    PlayDueReplay();
 }
 
 bool MoltrixApp::ResumeFromSnapshot(const ReplaySnapshot& snapshot) {
@@ -254,9 +261,16 @@ void MoltrixApp::UpdateApp() {
     }
 }
 
-// One board tick of the replay: a snapshot due now rebuilds the board, the events due now reach it,
-// then it ticks, unless the recording ends here.
+// One board tick of the replay, then what the recording has after it.
 void MoltrixApp::PlayReplayTick() {
+    KivoApp::UpdateApp();
+    PlayDueReplay();
+}
+
+// What came between the board's last tick and its next one: a snapshot due now rebuilds the board,
+// the events due now reach it (at once, before the frames drawn until the next tick, as a player's
+// input reaches them), and the replay is over where the recording ends.
+void MoltrixApp::PlayDueReplay() {
     const uint32_t tick = ReplayTick();
     if (const ReplaySnapshot* snapshot = playback->SnapshotDue(tick)) {
         if (!ResumeFromSnapshot(*snapshot)) {
@@ -270,9 +284,7 @@ void MoltrixApp::PlayReplayTick() {
         const Board& rules = board->Rules();
         playback->Finish(rules.score, rules.progress.level);
         RepaintReplay();
-        return;
     }
-    KivoApp::UpdateApp();
 }
 
 void MoltrixApp::ApplyReplayEvent(const ReplayEvent& event) {

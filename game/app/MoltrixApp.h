@@ -269,6 +269,7 @@ private:
     [[nodiscard]] static std::optional<Replay> SavedRecordingOf(std::span<const uint8_t> savedGame);
     // Playback.
     void PlayReplayTick();
+    void PlayDueReplay();
     void ApplyReplayEvent(const ReplayEvent& event);
     void ApplyReplayAction(ReplayAction action);
     // Rebuilds the board from a continued game's snapshot; false when the snapshot is unusable.

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint32_t FLICKER_SEED = 1;
+
 std::unique_ptr<Kivo::ButtonWidget> MakeButton(BoardButton id, Kivo::ButtonListener* listener,
                                                const Kivo::Rect& bounds) {
     auto button = std::make_unique<Kivo::ButtonWidget>(static_cast<int>(id), listener);
@@ -23,7 +25,7 @@ std::unique_ptr<Kivo::ButtonWidget> MakeButton(BoardButton id, Kivo::ButtonListe
 } // namespace
 
 BoardWidget::BoardWidget(MoltrixApp& app)
-    : vortex(app), flicker(1), mascot(std::make_unique<MascotMonitor>(app, app.images)),
+    : vortex(app), flicker(FLICKER_SEED), mascot(std::make_unique<MascotMonitor>(app, app.images)),
       fieldWidget(std::make_unique<PlayFieldWidget>(*this)),
       menuButton(MakeButton(BoardButton::Menu, this, MENU_BUTTON_BOUNDS)),
       optionsButton(MakeButton(BoardButton::Options, this, OPTIONS_BUTTON_BOUNDS)),
@@ -81,6 +83,9 @@ void BoardWidget::OnDetach(Kivo::WidgetManager* oldManager) {
 void BoardWidget::Update() {
     app.BoardTickBegins();
     ++ticks;
+    // What drawing varies follows the tick, not how many frames were drawn: a replay draws the
+    // frames the game drew.
+    flicker.SeedMixed(FLICKER_SEED + ticks);
     Widget::Update();
     RemoveOpenedMenu();
     // A paused game shows the same frame: it is drawn once more when the pause begins (a real-time

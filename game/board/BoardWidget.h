@@ -79,9 +79,9 @@ public:
     }
 
     // Screen-only state.
-    EffectList effects;                    // in screen pixels, drawn over the machine frame
-    Vortex vortex;                         // drawn behind everything
-    RandomSource flicker;                  // what drawing varies per frame, apart from the game's source
+    EffectList effects;   // in screen pixels, drawn over the machine frame
+    Vortex vortex;        // drawn behind everything
+    RandomSource flicker; // what drawing varies per frame, apart from the game's source; new each tick
     std::unique_ptr<MascotMonitor> mascot; // drawn into the monitor at the lower left
     std::string tooltipText;               // the mouse tooltip; empty for none
     Kivo::Point mouse;                     // the last mouse position over the board

@@ -78,7 +78,7 @@ void DrawSparkLine(Kivo::Graphics& g, const MoltrixApp& app, FPoint from, FPoint
 ElectricArc::ElectricArc(MoltrixApp& app, EffectList& effects, FPoint from, FPoint to, bool orbiting,
                          int life)
     : BoardEffect(app), origin(from), target(to), start(from), end(to), life(life), orbiting(orbiting),
-      effects(effects), flicker(app.random.Next()) {
+      effects(effects), flickerSeed(app.random.Next()), flicker(flickerSeed) {
     orbitAngle = app.random.Range(360);
     for (int which = 0; which < 3; ++which) {
         PlayElectric(app, which, (from.x + to.x) / 2);
@@ -89,6 +89,7 @@ ElectricArc::ElectricArc(MoltrixApp& app, EffectList& effects, const Atom& from,
     : ElectricArc(app, effects, ScreenCentre(from), ScreenCentre(to), true, 90) {}
 
 bool ElectricArc::Update() {
+    flicker.SeedMixed(flickerSeed + uint32_t(life));
     Crackle();
     if (orbiting) {
         Orbit();
@@ -161,7 +162,8 @@ void ElectricArc::Draw(Kivo::Graphics& g) {
 }
 
 AtomLink::AtomLink(MoltrixApp& app, const Board& board, GridCell a, GridCell b, AtomColor color)
-    : BoardEffect(app), a(a), b(b), color(color), board(board), flicker(app.random.Next()) {}
+    : BoardEffect(app), a(a), b(b), color(color), board(board), flickerSeed(app.random.Next()),
+      flicker(flickerSeed) {}
 
 void AtomLink::Sparkle(MoltrixApp& app, EffectList& effects, const Board& board) {
     const PlayField& field = board.Field();
@@ -186,6 +188,7 @@ void AtomLink::Sparkle(MoltrixApp& app, EffectList& effects, const Board& board)
 }
 
 bool AtomLink::Update() {
+    flicker.SeedMixed(flickerSeed + ++ticks);
     const PlayField& field = board.Field();
     if (field.AtomAt(a.x, a.y) == nullptr || field.AtomAt(b.x, b.y) == nullptr) {
         return false;

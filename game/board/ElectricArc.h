@@ -50,7 +50,10 @@ private:
     void Burst();
 
     EffectList& effects;
-    RandomSource flicker; // the bends of each frame; drawing never touches the game's random source
+    // The bends of each frame, new each tick (so that they follow the ticks, not the frames drawn);
+    // drawing never touches the game's random source.
+    uint32_t flickerSeed;
+    RandomSource flicker;
 };
 
 // A flickering link between two equal real atoms side by side; it ends when either cell empties.
@@ -71,7 +74,9 @@ public:
 
 private:
     const Board& board;
-    RandomSource flicker; // the scattered dots of each frame
+    uint32_t flickerSeed;
+    uint32_t ticks = 0;
+    RandomSource flicker; // the scattered dots of each frame, new each tick
 };
 
 // Draws the two strands of an electric link between two points, bowing to one side by a third (the

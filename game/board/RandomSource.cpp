@@ -18,6 +18,15 @@ void RandomSource::Seed(uint32_t seed) {
     j = 31;
 }
 
+void RandomSource::SeedMixed(uint32_t seed) {
+    seed ^= seed >> 16;
+    seed *= 0x7FEB352Du;
+    seed ^= seed >> 15;
+    seed *= 0x846CA68Bu;
+    seed ^= seed >> 16;
+    Seed(seed);
+}
+
 uint32_t RandomSource::Next() {
     uint32_t v = (word[j] + word[i]) & MASK30;
     word[i] = v;

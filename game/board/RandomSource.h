@@ -10,6 +10,9 @@ public:
 
     // Restarts the sequence from the given seed.
     void Seed(uint32_t seed);
+    // The same from a seed whose bits are mixed first: seeds that follow each other (tick numbers)
+    // start sequences that look unrelated.
+    void SeedMixed(uint32_t seed);
 
     // Next 24-bit value of the sequence.
     [[nodiscard]] uint32_t Next();

@@ -51,7 +51,9 @@ struct GameState {
     std::vector<std::tuple<int, int, int, bool, bool>> atoms; // x, y, kind, real, bonus
     RandomSource random{0};
     bool bombFiring = false;
-    bool powerRunning = false; // a released bonus molecule's power is at work
+    bool powerRunning = false;                      // a released bonus molecule's power is at work
+    std::tuple<int, int, int> selection{-1, -1, 0}; // the picked-up atom's cell and its marker
+    std::tuple<int, int> hover{-1, -1};
     bool operator==(const GameState&) const = default;
 };
 
@@ -75,10 +77,15 @@ public:
         state.level = rules.progress.level;
         state.random = random;
         state.bombFiring = rules.bomb.firing;
+        const PlayField& field = rules.Field();
+        if (field.selection.atom != nullptr) {
+            state.selection = {field.selection.cell.x, field.selection.cell.y,
+                               field.selection.highlightAlpha};
+        }
+        state.hover = {field.hover.cell.x, field.hover.cell.y};
         const BonusRuns& runs = rules.runs;
         state.powerRunning = !runs.blasts.empty() || !runs.bolts.empty() || !runs.tornadoes.empty() ||
                              rules.powers.iceTurns > 0 || rules.powers.etherTurns > 0;
-        state.bombFiring = rules.bomb.firing;
         for (const Atom* atom : rules.Field().atoms) {
             state.atoms.emplace_back(atom->x, atom->y, atom->kind, atom->IsReal(), atom->IsBonus());
         }
@@ -228,8 +235,8 @@ protected:
         return false;
     }
     // The bot plays until the recording reaches `untilTick` or the game ends; the level-complete
-    // screen is clicked away as soon as it has arrived. From tick `releaseFrom` on, a bonus molecule
-    // is released first.
+    // screen is clicked away as soon as it has arrived. From tick `releaseFrom` on, the bonus
+    // molecules on the grid are released first.
     void PlayWithBot(SimulatedPlayer& bot, uint32_t untilTick, StateLog& log,
                      uint32_t releaseFrom = UINT32_MAX) {
         ScreenHands hands(*app.widgetManager);
@@ -253,10 +260,9 @@ protected:
                 } else if (app.ReplayTick() != actedAt && app.pausingDialogCount == 0) {
                     actedAt = app.ReplayTick();
                     PlayField& field = app.board->Rules().Field();
-                    if (app.ReplayTick() >= releaseFrom && field.gridLit &&
-                        ReleaseBonusMolecule(field, hands)) {
-                        releaseFrom = UINT32_MAX;
-                    } else {
+                    // Until the molecule has gone into its power, the bot waits.
+                    if (app.ReplayTick() < releaseFrom || !field.gridLit ||
+                        !ReleaseBonusMolecule(field, hands)) {
                         bot.Act(app.board->Rules(), hands);
                     }
                 }
@@ -331,7 +337,15 @@ protected:
                        " for " + std::to_string(state.level) + ", " +
                        std::to_string(at->second.atoms.size()) + " atoms for " +
                        std::to_string(state.atoms.size()) +
-                       (at->second.random == state.random ? "" : ", the random source differs");
+                       (at->second.random == state.random ? "" : ", the random source differs") + ", hover " +
+                       std::to_string(std::get<0>(at->second.hover)) + "," +
+                       std::to_string(std::get<1>(at->second.hover)) + " for " +
+                       std::to_string(std::get<0>(state.hover)) + "," +
+                       std::to_string(std::get<1>(state.hover)) + ", selection " +
+                       std::to_string(std::get<0>(at->second.selection)) + "/" +
+                       std::to_string(std::get<2>(at->second.selection)) + " for " +
+                       std::to_string(std::get<0>(state.selection)) + "/" +
+                       std::to_string(std::get<2>(state.selection));
             }
         }
         return "";
@@ -374,7 +388,7 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     ClickMenuButton(MenuButton::Continue);
     SimulatedPlayer bot(7);
     StateLog played;
-    PlayWithBot(bot, 1500, played, 300);
+    PlayWithBot(bot, 1500, played, 100);
     // Leaving through the menu ends the game: it is kept as the last one.
     app.RemoveTitleAndBoard();
     ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
