@@ -399,6 +399,9 @@ void MoltrixApp::EndReplay() {
     RemoveBoard();
     widgetManager->RemoveWidget(replayOverlay.get());
     DeleteWidgetLater(replayOverlay.release());
+    // Deleted while the pause count is still the replay's: a tip or a paused field that goes gives
+    // its pause back to it, not to the game that waited.
+    DeleteDeferredWidgets();
     playback.reset();
     pausingDialogCount = 0;
     if (suspendedGame != nullptr) {

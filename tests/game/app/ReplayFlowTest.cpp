@@ -668,6 +668,8 @@ TEST_F(ReplayFlowTest, TheHighScoreScreenPlaysTheKeptGamesWhileTheGameInProgress
     EXPECT_GE(app.board->ticks, pausedAt + 30);
     EXPECT_EQ(waiting->ticks, waitingTicks) << "the waiting game stood still";
     const int pausing = app.pausingDialogCount;
+    // Left while its field is paused: the replay's pause goes with it.
+    app.board->FieldWidget().SetPaused(true);
     driver.PressKey(SDLK_q);
     driver.RunTicks(2);
 
@@ -675,6 +677,7 @@ TEST_F(ReplayFlowTest, TheHighScoreScreenPlaysTheKeptGamesWhileTheGameInProgress
     EXPECT_EQ(app.board.get(), waiting);
     EXPECT_EQ(app.gameType, GAMETYPE_ACTION);
     EXPECT_EQ(driver.FindWidget<HighScoreScreen>(), screen);
+    EXPECT_EQ(app.pausingDialogCount, 1) << "the options pause the waiting game";
     (void)driver.Capture("replay-back-to-high-scores.png");
 
     // A kept replay that cannot be read is refused on the panel, and nothing plays.
