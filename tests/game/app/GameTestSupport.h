@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,9 +64,10 @@ public:
         }
     }
 
+    // On a display server the error box would wait for a click that never comes: keep the text.
     void ShowFatalError(const std::string& text) override {
+        std::fprintf(stderr, "FATAL ERROR: %s\n", text.c_str());
         errors.push_back(text);
-        MoltrixApp::ShowFatalError(text);
     }
     void ShowMainMenu(bool gameOver) override {
         mainMenuRequests.push_back(gameOver);

@@ -93,10 +93,14 @@ public:
     }
 
     bool Started() const { return pid > 0; }
-    // Reads its standard error until `text` appears; false on time-out or when it ended.
+    // Reads its standard error until `text` appears; false on time-out, when it ended, or when it
+    // reported a fatal error (its error box would wait for a click).
     bool WaitForError(const std::string& text, std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (errors.find(text) == std::string::npos) {
+            if (errors.find("FATAL ERROR: ") != std::string::npos) {
+                return false;
+            }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             pollfd p{errorPipe, POLLIN, 0};
