@@ -213,8 +213,9 @@ void MoltrixApp::StartReplay(Replay replay, bool quitAtEnd) {
     expertMode = start.expert ? 1 : 0;
     pausingDialogCount = 0;
     replayTickBase = 0;
-    // A continued game's replay begins with the saved game's board.
-    if (playback->Recording().snapshots.empty() || playback->Recording().snapshots[0].tick != 0) {
+    // A continued game's replay begins with the saved game's board (unless it ends before it).
+    const Replay& recording = playback->Recording();
+    if (recording.snapshots.empty() || recording.snapshots[0].tick != 0 || recording.outcome.ticks == 0) {
         MakeBoard(start.seed, start.level, {});
         AttachBoard();
     }
@@ -224,15 +225,18 @@ void MoltrixApp::StartReplay(Replay replay, bool quitAtEnd) {
 
 bool MoltrixApp::ResumeFromSnapshot(const ReplaySnapshot& snapshot) {
     const std::optional<ResumeState> state = DecodeResumeState(snapshot.bytes);
-    std::string error = "the replay's saved game is not one this version writes";
-    const std::optional<int32_t> type = state ? CheckSavedGame(state->savedGame, error) : std::nullopt;
+    std::string error = "its saved game is not one this version writes";
+    std::optional<int32_t> type = state ? CheckSavedGame(state->savedGame, error) : std::nullopt;
+    if (type && *type != state->gameType) {
+        error = "its saved game is not of the game type it names";
+        type.reset();
+    }
     CloseReplayedDialogs();
-    if (!type || *type != state->gameType) {
-        RemoveBoard();
+    RemoveBoard();
+    if (!type) {
         playback->Refuse("REPLAY REFUSED: " + error);
         return false;
     }
-    RemoveBoard();
     widgetManager->MouseExit();
     gameType = state->gameType;
     expertMode = state->expert ? 1 : 0;

@@ -562,6 +562,65 @@ TEST_F(ReplayFlowTest, AReplayThatDoesNotComeOutAsRecordedSaysSo) {
     EXPECT_GT(warm, 20);
 }
 
+// Replays the reader accepts but this game cannot use as they are: a snapshot that is no saved game
+// is refused on the screen; odd input plays without reaching the board as anything it does not take.
+TEST_F(ReplayFlowTest, ReplaysThatTheBoardCannotUseAreRefusedOrPlayHarmlessly) {
+    ASSERT_TRUE(driver.Start());
+    ASSERT_TRUE(driver.RunUntilLoaded());
+    const auto make = [](uint32_t ticks) {
+        Replay replay;
+        replay.programVersion = MOLTRIX_VERSION;
+        replay.start = {.gameType = GAMETYPE_STRATEGY, .expert = false, .level = 1, .seed = 5};
+        replay.outcome = {.ticks = ticks, .score = 0, .level = 1, .ended = false};
+        return replay;
+    };
+    const ResumeState wrongType{
+        .seed = 1, .gameType = GAMETYPE_ACTION, .savedGame = PreparedSavedGame(GAMETYPE_STRATEGY)};
+    const struct {
+        const char* name;
+        std::vector<ReplaySnapshot> snapshots;
+        std::vector<ReplayEvent> events;
+        uint32_t ticks;
+        ReplayPlayback::Result result;
+    } cases[] = {
+        {"no saved game", {{.tick = 0, .bytes = {1, 2, 3}}}, {}, 50, ReplayPlayback::Result::Refused},
+        {"another type's",
+         {{.tick = 10, .bytes = EncodeResumeState(wrongType)}},
+         {},
+         50,
+         ReplayPlayback::Result::Refused},
+        {"over before its snapshot",
+         {{.tick = 0, .bytes = {1, 2, 3}}},
+         {},
+         0,
+         ReplayPlayback::Result::Matched},
+        {"odd input",
+         {},
+         {{.tick = 1, .kind = ReplayEventKind::MouseDown, .x = 300, .y = 200, .value = 2 + 256},
+          {.tick = 1, .kind = ReplayEventKind::MouseUp, .x = 300, .y = 200, .value = 2},
+          {.tick = 2, .kind = ReplayEventKind::Action, .value = 200},
+          {.tick = 3, .kind = ReplayEventKind::KeyDown, .value = 255},
+          {.tick = 3, .kind = ReplayEventKind::Character, .value = 255},
+          {.tick = 4, .kind = ReplayEventKind::PauseCount, .value = 1000},
+          {.tick = 9, .kind = ReplayEventKind::PauseCount, .value = 0}},
+         30,
+         ReplayPlayback::Result::Matched},
+    };
+    for (const auto& c : cases) {
+        Replay replay = make(c.ticks);
+        replay.snapshots = c.snapshots;
+        replay.events = c.events;
+        StateLog log;
+        PlayBack(replay, log);
+        EXPECT_EQ(app.Playback()->Outcome(), c.result) << c.name << ": " << app.Playback()->Verdict();
+        if (c.result == ReplayPlayback::Result::Refused) {
+            EXPECT_NE(app.Playback()->Verdict().find("its saved game"), std::string::npos) << c.name;
+        }
+        app.EndReplay();
+        driver.RunTicks(1);
+    }
+}
+
 // The command line plays a replay headless and says by its exit code how the game came out.
 TEST_F(ReplayFlowTest, TheHeadlessCommandLineSaysWhetherTheGameCameOutAsRecorded) {
     ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_STRATEGY)));
