@@ -37,6 +37,9 @@ MonitorDialog::MonitorDialog(MoltrixApp& owner, bool appearAtOnce, int32_t left)
     x = left;
     y = appearAtOnce ? -1 : -PanelHeight(owner);
     hasTransparency = true;
+    // The panel's edges are translucent: each repaint must blend them over what lies beneath, not
+    // over their own last drawing.
+    hasAlpha = true;
     MonitorDialog::SetBounds(0, 0, 0, 0);
 }
 

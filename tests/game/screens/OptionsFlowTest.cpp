@@ -269,6 +269,19 @@ TEST_F(OptionsFlowTest, AnIdleDialogOverThePausedBoardRepaintsOnlyWhenAFaceChang
     const Frame hovered = driver.Capture();
     EXPECT_GT(hovered.ColorAt(inside.x, inside.y).green, before.ColorAt(inside.x, inside.y).green + 60)
         << "the face lights up under the mouse";
+
+    // Each repaint blends the panel's soft edges over what lies beneath, never over themselves.
+    const Point away(OPTIONS_BUTTON_BOUNDS.x + OPTIONS_BUTTON_BOUNDS.width / 2,
+                     OPTIONS_BUTTON_BOUNDS.y + OPTIONS_BUTTON_BOUNDS.height / 2);
+    for (int i = 0; i < 5; ++i) {
+        driver.MoveMouse(away.x, away.y);
+        driver.RunTicks(2);
+        driver.MoveMouse(inside.x, inside.y);
+        driver.RunTicks(2);
+    }
+    driver.MoveMouse(away.x, away.y);
+    driver.RunTicks(2);
+    EXPECT_EQ(driver.Capture().CountDifferences(before, {0, 0, 640, 480}), 0);
 }
 
 TEST_F(OptionsFlowTest, ResetHintsClearsEveryHintAtOnceAndTurnsDisableHintsOff) {
