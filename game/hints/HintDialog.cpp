@@ -59,6 +59,8 @@ HintDialog::HintDialog(MoltrixApp& owner, PlayField& playField, int id)
       hasCheckBox(entry.hasCheckBox) {
     app.DialogOpened();
     hasTransparency = true;
+    // Everything it draws is translucent: each repaint goes over the board again.
+    hasAlpha = true;
     Widget::SetBounds(0, 0, 640, 480);
     field.hintShown[size_t(hintId)] = 1;
     if (entry.nearMolecule) {

@@ -144,6 +144,32 @@ TEST_F(HintDialogTest, ExplanationPanelsHaveNoBoxAndOpenAgainAndAgain) {
     EXPECT_EQ(app.gameHints[HINT_GEIGER_INFO], 0);
 }
 
+// The tip is drawn translucent over the paused board; lighting Continue up and down repaints it
+// over the board again, not over its own last drawing, so the backdrop stays as dark as it began.
+TEST_F(HintDialogTest, TheTipStaysTranslucentAsContinueLightsUpAndGoesOut) {
+    StartGame();
+    ASSERT_TRUE(driver.RunUntil([this] { return LevelTicks() > 0; }, 2000));
+    if (HintDialog* first = Hint()) {
+        ClickAt(ContinueOf(*first));
+        ASSERT_TRUE(RunUntilGone());
+    }
+    const Point away(630, 470);
+    driver.MoveMouse(away.x, away.y);
+    app.ShowHint(HINT_GEIGER_INFO);
+    HintDialog* hint = Hint();
+    ASSERT_NE(hint, nullptr);
+    driver.RunTicks(40);
+    const Frame shown = driver.Capture();
+    const Rect button = ContinueOf(*hint);
+    for (int i = 0; i < 5; ++i) {
+        driver.MoveMouse(button.x + 5, button.y + 5);
+        driver.RunTicks(2);
+        driver.MoveMouse(away.x, away.y);
+        driver.RunTicks(2);
+    }
+    EXPECT_EQ(driver.Capture("hint-after-hovers.png").CountDifferences(shown, {0, 0, 640, 480}), 0);
+}
+
 TEST_F(HintDialogTest, EnterOrEscapeContinuesFromTheKeyboard) {
     StartGame();
     for (int32_t key : {int32_t(SDLK_RETURN), int32_t(SDLK_ESCAPE)}) {
