@@ -102,6 +102,9 @@ void MoltrixApp::OnManagerInput(const Kivo::ManagerInput& input) {
 }
 
 void MoltrixApp::RecordBoardState() {
+    if (!RecordsInput()) {
+        return;
+    }
     // The move the new board was given where the pointer is, from within the press that started the
     // game, which the recording does not see.
     const Kivo::WidgetManager& wm = *widgetManager;

@@ -24,4 +24,8 @@ expect 2 "Try 'moltrix --help'" --bogus
 expect 2 "option --data needs a value" --data
 expect 2 "is not a folder" --data /nonexistent/moltrix-data
 expect 2 "cannot be given together" --windowed --fullscreen
+expect 0 "--replay FILE" --help
+expect 2 "--headless needs --replay FILE" --headless
+expect 2 "option --replay needs a value" --replay
+expect 2 "is refused" --replay /nonexistent/moltrix.mrp --headless
 exit $failed
