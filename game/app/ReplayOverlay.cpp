@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int LINE_HEIGHT = 20;
-constexpr int FIRST_BASELINE = 18; // below the panel's top
+constexpr int LINE_HEIGHT = 16;
+constexpr int FIRST_BASELINE = 15; // below the panel's top
 constexpr int PADDING = 8;
 constexpr int VERDICT_LINE = 30;
-constexpr Kivo::Color SHADE{0, 0, 0, 128};
+constexpr Kivo::Color SHADE{0, 0, 0, 200}; // the options button beneath shows faintly
 constexpr Kivo::Color TEXT{255, 255, 255, 255};
 constexpr Kivo::Color MISMATCH{255, 90, 60, 255};
 constexpr Kivo::Point GRID_MIDDLE{FIELD_X + FIELD_WIDTH / 2, FIELD_Y + FIELD_HEIGHT / 2};

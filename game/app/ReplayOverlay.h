@@ -8,9 +8,9 @@
 
 class MoltrixApp;
 
-// Where a replay's state shows: on the bare metal of the left column, between the score and the
-// options button.
-inline constexpr Kivo::Rect REPLAY_PANEL{6, 112, 150, 66};
+// Where a replay's state shows: over the options button on the left column, which a replay has no
+// use for (the bonus window slides out above it).
+inline constexpr Kivo::Rect REPLAY_PANEL{4, 244, 154, 54};
 
 // A replay's state over its board, small and in the board's tooltip style: the speed or PAUSED and
 // the replay's keys on the left column, and at the end, over the grid, whether the game came out as
