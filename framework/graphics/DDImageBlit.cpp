@@ -549,16 +549,17 @@ inline typename F::Pixel TintedPixel(const F& f, uint32_t n, uint32_t d, const T
 // SSE2 forms of the tinted blend for the two common formats. The blend groups handle every class of
 // pixel exactly (alpha 0 leaves the destination), so they may reach past the end of a run; the
 // opaque groups stay inside an opaque run, where the inverse is one constant (0 under an opaque
-// tint: the destination is not read). inv = 256 - floor(a * ta / 255), with floor(P / 255) =
-// (P + (P >> 8) + 1) >> 8 for P <= 255 * 255; each channel's n * k + d * inv stays below 2^16.
-// Each returns how far it got.
+// tint: the destination is not read). inv = 256 - floor(a * ta / 255), where for ta < 255 and every
+// alpha floor(a * ta / 255) = (a * s) >> 16 with s = floor(ta * 65536 / 255) + 1 (s overshoots
+// ta * 65536 / 255 by at most 1, which adds less than 1/255 to a * ta / 255); each channel's
+// n * k + d * inv stays below 2^16. Each returns how far it got.
 struct TintLanes {
-    __m128i kr, kg, kb; // one factor in every lane
-    __m128i k;          // the factors in the lanes of 8-8-8 channels: blue, green, red, unused
-    __m128i kRedBlue;   // per 8-8-8 pixel blue's factor in the low 16 bits, red's in the high
-    __m128i kGreen;     // per 8-8-8 pixel green's factor in the low 16 bits
-    __m128i ta, opaqueInv;
-    bool opaque; // tint alpha 255: opaque pixels replace the destination
+    __m128i kr, kg, kb;         // one factor in every lane
+    __m128i k;                  // the factors in the lanes of 8-8-8 channels: blue, green, red, unused
+    __m128i kRedBlue;           // per 8-8-8 pixel blue's factor in the low 16 bits, red's in the high
+    __m128i kGreen;             // per 8-8-8 pixel green's factor in the low 16 bits
+    __m128i taScale, opaqueInv; // s above (0 under an opaque tint, which does not use it)
+    bool opaque;                // tint alpha 255: opaque pixels replace the destination
 
     explicit TintLanes(const TintFactors& tf)
         : kr(_mm_set1_epi16(short(tf.k[0]))), kg(_mm_set1_epi16(short(tf.k[1]))),
@@ -566,8 +567,8 @@ struct TintLanes {
           k(_mm_set_epi16(0, short(tf.k[0]), short(tf.k[1]), short(tf.k[2]), 0, short(tf.k[0]),
                           short(tf.k[1]), short(tf.k[2]))),
           kRedBlue(_mm_set1_epi32(int(tf.k[0] << 16 | tf.k[2]))), kGreen(_mm_set1_epi32(int(tf.k[1]))),
-          ta(_mm_set1_epi16(short(tf.ta))), opaqueInv(_mm_set1_epi16(short(tf.ta == 255 ? 0 : 256 - tf.ta))),
-          opaque(tf.ta == 255) {}
+          taScale(_mm_set1_epi16(short(tf.ta == 255 ? 0 : tf.ta * 65536 / 255 + 1))),
+          opaqueInv(_mm_set1_epi16(short(tf.ta == 255 ? 0 : 256 - tf.ta))), opaque(tf.ta == 255) {}
 };
 
 // Under an opaque tint floor(a * 255 / 255) is a itself.
@@ -576,10 +577,7 @@ template <bool opaqueTint> inline __m128i TintInverse(__m128i alpha, const TintL
         const __m128i opaque = _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255));
         return _mm_andnot_si128(opaque, _mm_sub_epi16(_mm_set1_epi16(256), alpha));
     }
-    const __m128i p = _mm_mullo_epi16(alpha, t.ta);
-    const __m128i q =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), _mm_set1_epi16(1)), 8);
-    return _mm_sub_epi16(_mm_set1_epi16(256), q);
+    return _mm_sub_epi16(_mm_set1_epi16(256), _mm_mulhi_epu16(alpha, t.taScale));
 }
 
 // The same for alphas known to be neither 0 nor 255, where an opaque tint needs no exception.
