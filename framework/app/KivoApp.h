@@ -172,7 +172,8 @@ public:
     std::unique_ptr<WidgetManager> widgetManager;
     uint32_t primaryThreadId = 0;
     bool windowHidden = false;
-    bool isShutDown = false;
+    // Read by the loading thread too, when it reports a fatal error after the player closed the window.
+    std::atomic<bool> isShutDown = false;
     int32_t width = 640;
     int32_t height = 480;
     bool windowed = true;
