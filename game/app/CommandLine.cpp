@@ -70,7 +70,7 @@ std::string CommandLineUsage() {
            "  --fullscreen         play full screen this time (the setting stays)\n"
            "  --data DIR           read the game data from DIR (as MOLTRIX_DATA)\n"
            "  --crash-report FILE  show a crash report in a window\n"
-           "  --self-test          load the game without showing it, exit 0 when it loaded\n"
+           "  --self-test          load everything as a game does, then exit: 0 when it loaded\n"
            "  --replay FILE        play back a replay (keys: P pause, F faster, Q leave)\n"
            "  --headless           with --replay: no window and no sound, as fast as it goes;\n"
            "                       exit 0 when the game came out as recorded, 1 when it did not,\n"
