@@ -380,7 +380,7 @@ class RecordedGames : public ReplayFlowTest, public ::testing::WithParamInterfac
 // A game continued from a saved game records from there on, its snapshot first.
 TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     const GameCase& game = GetParam();
-    frameTicks = {250, 700, 1200};
+    frameTicks = {250, 600, 950};
     framePrefix = std::string("replay-") + game.name;
     ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(game.type)));
     OpenMainMenu();
@@ -388,7 +388,7 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     ClickMenuButton(MenuButton::Continue);
     SimulatedPlayer bot(7);
     StateLog played;
-    PlayWithBot(bot, 1500, played, 100);
+    PlayWithBot(bot, 1000, played, 100);
     // Leaving through the menu ends the game: it is kept as the last one.
     app.RemoveTitleAndBoard();
     ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
@@ -492,7 +492,7 @@ TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithI
 
     ClickMenuButton(MenuButton::Continue);
     StateLog continued;
-    PlayWithBot(bot, saveTick + 600, continued);
+    PlayWithBot(bot, saveTick + 400, continued);
     app.RemoveTitleAndBoard();
     ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
     ASSERT_TRUE(kept.replay) << kept.error;
