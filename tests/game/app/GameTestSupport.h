@@ -51,12 +51,14 @@ protected:
     std::filesystem::path home;
 };
 
-// The game on the dummy video driver, with a clock that moves only when the loop sleeps; records
-// fatal errors and the loader's status lines.
+// The game on the dummy video driver, with a clock that moves only when the loop sleeps and a
+// random source seeded the same every run (the program seeds it from the clock, so a test would
+// otherwise play another grid each run); records fatal errors and the loader's status lines.
 class HeadlessGame : public MoltrixApp {
 public:
     // With `sound`, sounds load into a mixer that plays to no device.
     explicit HeadlessGame(bool sound = false) {
+        random.Seed(1);
         SetClock([this] { return now.load(); }, [this](uint32_t ms) { now += ms; });
         if (sound) {
             soundManager =
