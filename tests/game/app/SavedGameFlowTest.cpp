@@ -174,8 +174,7 @@ TEST_F(SavedGameFlowTest, AGameSavedOnQuittingContinuesAfterTheProgramStartsAgai
     EXPECT_EQ(wind->kind, BonusKind(POWER_WIND, 1));
     ASSERT_TRUE(second.driver.RunUntil([&] { return second.Menu() == nullptr; }, 400));
     second.driver.RunTicks(20);
-    std::filesystem::create_directories("/work/frames/savegame");
-    (void)second.driver.Capture("/work/frames/savegame/continued-game.png");
+    (void)second.driver.Capture("savegame/continued-game.png");
     EXPECT_EQ(SavedBytes(), saved) << "continuing leaves the saved game in place";
 }
 
@@ -193,8 +192,7 @@ TEST_F(SavedGameFlowTest, ADamagedSavedGameIsRefusedOnTheMenuAndLeftAsItIs) {
     EXPECT_EQ(run.app.board, nullptr);
     ASSERT_NE(run.Menu(), nullptr);
     EXPECT_FALSE(run.Menu()->leaving);
-    std::filesystem::create_directories("/work/frames/savegame");
-    (void)run.driver.Capture("/work/frames/savegame/refused-saved-game.png");
+    (void)run.driver.Capture("savegame/refused-saved-game.png");
     run.ClickButton(GameTesting::DialogButton(*refusal, SaveFailedDialog::OK_ID));
     ASSERT_TRUE(
         run.driver.RunUntil([&] { return run.driver.FindWidget<SaveFailedDialog>() == nullptr; }, 60));
