@@ -264,19 +264,22 @@ TEST_F(BoardWidgetTest, TheMascotRisesIntoItsMonitorSwitchesOnAndSpeaksWithItsMo
         Tick(1);
     }
     Tick(MascotMonitor::ENTRANCE_TICKS);
-    auto resting = Render("mascot-resting");
-    ASSERT_FALSE(mascot.Speaking());
-    ASSERT_FALSE(mascot.Turning());
-    const int side = mascot.HeadCel();
-    EXPECT_GT(Differences(*speaking, *resting, screen), 500) << "switched on and turned to a side";
-    const int restingBrightness = mascot.Brightness();
-    widget->mascot->Say(MASCOT_GO);
-    Tick(6);
-    while (mascot.Brightness() != restingBrightness) { // the flicker dims the whole picture
+    // The dice may bring another line, a head turn or a flicker (which dims the whole picture) at
+    // any tick: the frames compared are taken silent, with the head at rest and at full brightness.
+    while (mascot.Speaking() || mascot.QueuedLines() > 0 || mascot.Turning() || mascot.Brightness() != 255) {
         Tick(1);
     }
+    auto resting = Render("mascot-resting");
+    const int side = mascot.HeadCel();
+    ASSERT_TRUE(side == MascotMonitor::HEAD_LEFT || side == MascotMonitor::HEAD_RIGHT) << side;
+    EXPECT_GT(Differences(*speaking, *resting, screen), 500) << "switched on and turned to a side";
+    widget->mascot->Say(MASCOT_GO);
+    Tick(1);
     ASSERT_TRUE(mascot.Speaking());
-    ASSERT_GT(mascot.MouthCel(), 20);
+    while (mascot.Speaking() && (mascot.MouthCel() <= 20 || mascot.Brightness() != 255)) {
+        Tick(1);
+    }
+    ASSERT_TRUE(mascot.Speaking()) << "the mouth opened wide";
     ASSERT_EQ(mascot.HeadCel(), side);
     auto talking = Render("mascot-go");
     // Only the mouth moved: the difference lies around the mouth point of the head at its side.
