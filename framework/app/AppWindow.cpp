@@ -878,6 +878,7 @@ std::string KivoApp::GetClipboard() {
 }
 
 void KivoApp::ShowFatalError(const std::string& text) {
+    fatalErrorShown = true;
     std::fprintf(stderr, "FATAL ERROR: %s\n", text.c_str());
     if (isShutDown || !CanShowMessageBox(sdlVideo)) {
         return;

@@ -67,6 +67,8 @@ public:
     // Reports an error the program cannot go on from: on stderr, and in a message box captioned
     // "FATAL ERROR" when a display exists. Never blocks a headless run.
     virtual void ShowFatalError(const std::string& text);
+    // Whether this run reported a fatal error, so the program can end with a failure status.
+    [[nodiscard]] bool FatalErrorShown() const { return fatalErrorShown; }
     // Deletes the widget after the current frame step (it must be removed from the manager first
     // or be removed by its owner before then).
     virtual void DeleteWidgetLater(Widget* widget);
@@ -174,6 +176,7 @@ public:
     bool windowHidden = false;
     // Read by the loading thread too, when it reports a fatal error after the player closed the window.
     std::atomic<bool> isShutDown = false;
+    std::atomic<bool> fatalErrorShown = false; // the loading thread reports errors too
     int32_t width = 640;
     int32_t height = 480;
     bool windowed = true;

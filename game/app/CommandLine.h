@@ -27,6 +27,8 @@ struct CommandLine {
 
 // The exit code of a refused command line, as the usual tools give it.
 inline constexpr int COMMAND_LINE_ERROR_EXIT = 2;
+// A play run that ended on a fatal error (data missing or damaged, no window, no sound device).
+inline constexpr int FATAL_ERROR_EXIT = 1;
 // The exit codes of --replay: the game came out as recorded, it did not, the file was refused.
 inline constexpr int REPLAY_MATCHED_EXIT = 0;
 inline constexpr int REPLAY_MISMATCH_EXIT = 1;

@@ -135,5 +135,5 @@ int main(int argc, char** argv) {
     }
     app.Run();
     app.Shutdown();
-    return 0;
+    return app.FatalErrorShown() ? FATAL_ERROR_EXIT : 0;
 }

@@ -28,4 +28,9 @@ expect 0 "--replay FILE" --help
 expect 2 "--headless needs --replay FILE" --headless
 expect 2 "option --replay needs a value" --replay
 expect 2 "is refused" --replay /nonexistent/moltrix.mrp --headless
+# A run that cannot load its data ends with a failure, not as a game the player closed.
+empty=$(mktemp -d)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+expect 1 "FATAL ERROR" --data "$empty"
+rmdir "$empty"
 exit $failed
