@@ -68,6 +68,17 @@ protected:
         }
         ADD_FAILURE() << "no such button";
     }
+    // The name the strategy table holds beside `score`; empty when no place has that score.
+    std::string NameStoredWith(int32_t score) const {
+        const HighScoreTable& table = app.highScores[0];
+        std::string stored;
+        for (int place = 0; place < HighScoreTable::PLACES; ++place) {
+            if (table.Score(place) == score) {
+                stored = table.Name(place);
+            }
+        }
+        return stored;
+    }
     std::vector<uint8_t> ReadHsCfg() const {
         std::ifstream in(home / HIGH_SCORE_FILE_NAME, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -197,14 +208,7 @@ TEST_F(HighScoreFlowTest, TabAndEscapeWorkTheButtonsWhileTypingGoesIntoTheName) 
         }
         EXPECT_TRUE(dialog->Closing());
         ASSERT_TRUE(RunUntilGone());
-        const HighScoreTable& table = app.highScores[0];
-        std::string stored;
-        for (int place = 0; place < HighScoreTable::PLACES; ++place) {
-            if (table.Score(place) == score) {
-                stored = table.Name(place);
-            }
-        }
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(NameStoredWith(score), c.stored);
         app.RemoveMainMenu();
     }
 }
@@ -258,14 +262,7 @@ TEST_F(HighScoreFlowTest, ANameSpelledWithThePadAloneIsStored) {
         pad.Press(SDL_CONTROLLER_BUTTON_A);
         EXPECT_TRUE(dialog->Closing());
         ASSERT_TRUE(RunUntilGone());
-        const HighScoreTable& table = app.highScores[0];
-        std::string stored;
-        for (int place = 0; place < HighScoreTable::PLACES; ++place) {
-            if (table.Score(place) == score) {
-                stored = table.Name(place);
-            }
-        }
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(NameStoredWith(score), c.stored);
         app.RemoveMainMenu();
     }
 }
