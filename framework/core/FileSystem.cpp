@@ -58,19 +58,6 @@ std::string Describe(const char* what, const fs::path& file) {
     return std::string(what) + " \"" + file.string() + "\": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 fs::path Folder(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
@@ -215,7 +202,7 @@ FileResult AtomicFileWriter::Write(std::span<const uint8_t> data) {
     if (fd < 0 && state.ok) {
         state = {false, "cannot write \"" + file.string() + "\": it is not open"};
     }
-    if (state.ok && !WriteAll(fd, data)) {
+    if (state.ok && !WriteToDescriptor(fd, data.data(), data.size())) {
         state = {false, Describe("cannot write", temporary)};
     }
     return state;
@@ -284,6 +271,22 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& file) {
     if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+bool WriteToDescriptor(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
 }
 
 } // namespace Kivo

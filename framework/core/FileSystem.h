@@ -48,6 +48,10 @@ std::filesystem::path UserFolder();
 // MOLTRIX_HOME/cache, the executable's folder when portable, else the XDG cache home's Nuvaro/Moltrix.
 std::filesystem::path CacheFolder();
 
+// Writes all `size` bytes to the open descriptor, going on after interruptions; false when a write
+// fails. Plain system calls only, so a fault handler may use it.
+[[nodiscard]] bool WriteToDescriptor(int fd, const void* data, size_t size);
+
 // Replaces `file` with `data` so that a crash or a full disk never leaves a half file: the bytes go
 // to a temporary file in the same folder, are flushed to disk and renamed over the old file. On
 // failure the old file is untouched and no temporary file is left behind.

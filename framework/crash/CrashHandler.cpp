@@ -59,18 +59,9 @@ void CopyPath(char* target, size_t capacity, const std::string& path) {
     }
 }
 
+// Inside the handler a failed write has nowhere to be told.
 void WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        size -= size_t(written);
-    }
+    (void)WriteToDescriptor(fd, data, size);
 }
 
 void WriteText(int fd, std::string_view text) {

@@ -2,6 +2,7 @@
 // hold the two to the same bytes.
 #include "game/replay/CrashReplay.h"
 
+#include "framework/core/FileSystem.h"
 #include "game/replay/ReplayFile.h"
 
 #include <fcntl.h>
@@ -9,26 +10,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace {
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
 
 // Little-endian fields through a buffer on the stack, with the running checksum of what went out.
 class Sink {
@@ -61,13 +46,13 @@ public:
         Flush();
         const auto sum = static_cast<uint32_t>(checksum);
         const uint8_t tail[4] = {uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24)};
-        return ok && WriteAll(fd, tail, sizeof tail);
+        return ok && Kivo::WriteToDescriptor(fd, tail, sizeof tail);
     }
 
 private:
     void Flush() {
         checksum = crc32_z(checksum, buffer, used);
-        ok = ok && WriteAll(fd, buffer, used);
+        ok = ok && Kivo::WriteToDescriptor(fd, buffer, used);
         used = 0;
     }
 
