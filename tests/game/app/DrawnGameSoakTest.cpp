@@ -159,12 +159,9 @@ protected:
 };
 
 TEST_F(DrawnGameSoakTest, TheBotPlaysTheDrawnGameOverTheLevelRangesAndEveryLevelLeavesNothingBehind) {
-    ASSERT_TRUE(driver.Start());
-    ASSERT_TRUE(driver.RunUntilLoaded());
-    ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+    ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
     app.FallBehind();
-    const HyperlinkWidget& link = *app.titleScreen->playLink;
-    driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+    GameTesting::ClickPlayLink(driver, app);
     driver.RunTicks(2);
 
     const LevelRange ranges[] = {{MenuButton::Strategy, 1},

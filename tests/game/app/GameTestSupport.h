@@ -1,7 +1,10 @@
 #pragma once
 
 #include "framework/audio/SdlSoundManager.h"
+#include "framework/widgets/HyperlinkWidget.h"
 #include "game/app/MoltrixApp.h"
+#include "game/screens/TitleScreen.h"
+#include "tests/driver/AppDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -110,5 +113,17 @@ protected:
         MoltrixApp::SetLoadingStatus(text);
     }
 };
+
+// Starts the game and runs it until the title offers its play link; false when it did not get there.
+[[nodiscard]] inline bool StartUntilPlayOffered(Kivo::Testing::AppDriver& driver, MoltrixApp& app) {
+    return driver.Start() && driver.RunUntilLoaded() &&
+           driver.RunUntil([&app] { return app.titleScreen->playOffered; }, 10);
+}
+
+// Clicks the middle of the title's play link.
+inline void ClickPlayLink(Kivo::Testing::AppDriver& driver, const MoltrixApp& app) {
+    const Kivo::HyperlinkWidget& link = *app.titleScreen->playLink;
+    driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+}
 
 } // namespace GameTesting

@@ -42,9 +42,7 @@ protected:
     MenuFlowTest() { app.stopTick = std::numeric_limits<int>::max(); }
 
     void StartAndLoad() {
-        ASSERT_TRUE(driver.Start());
-        ASSERT_TRUE(driver.RunUntilLoaded());
-        ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+        ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
         driver.RunTicks(2);
     }
     MainMenuScreen* Menu() const { return dynamic_cast<MainMenuScreen*>(app.menuScreen.get()); }

@@ -48,12 +48,9 @@ protected:
 
     // Title, its play link, the doors closing and the menu arriving; checks the doors on the way.
     void OpenMainMenu(const std::string& prefix) {
-        ASSERT_TRUE(driver.Start());
-        ASSERT_TRUE(driver.RunUntilLoaded());
-        ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+        ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
         (void)driver.Capture(prefix + "title.png");
-        const HyperlinkWidget& link = *app.titleScreen->playLink;
-        driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+        GameTesting::ClickPlayLink(driver, app);
         ASSERT_TRUE(
             driver.RunUntil([this] { return Menu() != nullptr && Menu()->stage.doorsClosedOnce; }, 100));
         driver.RunTicks(1);

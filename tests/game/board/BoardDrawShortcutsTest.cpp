@@ -32,11 +32,8 @@ protected:
 
     MainMenuScreen* Menu() const { return dynamic_cast<MainMenuScreen*>(app.menuScreen.get()); }
     void StartActionGame() {
-        ASSERT_TRUE(driver.Start());
-        ASSERT_TRUE(driver.RunUntilLoaded());
-        ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
-        const HyperlinkWidget& link = *app.titleScreen->playLink;
-        driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+        ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
+        GameTesting::ClickPlayLink(driver, app);
         ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr && Menu()->stage.alpha == 255; }, 600));
         driver.RunTicks(2);
         const ButtonWidget* action = Menu()->Button(MenuButton::Action);

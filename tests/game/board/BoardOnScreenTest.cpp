@@ -35,11 +35,8 @@ protected:
     MainMenuScreen* Menu() const { return dynamic_cast<MainMenuScreen*>(app.menuScreen.get()); }
     // Title, main menu, STRATEGY, until the menu's doors have opened onto the board.
     void StartStrategyGame() {
-        ASSERT_TRUE(driver.Start());
-        ASSERT_TRUE(driver.RunUntilLoaded());
-        ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
-        const HyperlinkWidget& link = *app.titleScreen->playLink;
-        driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+        ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
+        GameTesting::ClickPlayLink(driver, app);
         ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr && Menu()->stage.alpha == 255; }, 600));
         driver.RunTicks(2);
         const ButtonWidget* strategy = Menu()->Button(MenuButton::Strategy);
@@ -259,9 +256,7 @@ TEST_F(BoardOnScreenTest, APlayerMakesUpgradesAndReleasesBonusMoleculesWithTheMo
 // route follows the cursor, a molecule is made; the mouse hides the cursor; B, Escape and O work
 // the side buttons.
 TEST_F(BoardOnScreenTest, APlayerMakesAMoleculeFromTheKeyboardAlone) {
-    ASSERT_TRUE(driver.Start());
-    ASSERT_TRUE(driver.RunUntilLoaded());
-    ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+    ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
     driver.PressKey(SDLK_RETURN);
     ASSERT_TRUE(driver.RunUntil([this] { return Menu() != nullptr && Menu()->stage.alpha == 255; }, 600));
     driver.PressKey(SDLK_TAB);
