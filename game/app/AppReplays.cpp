@@ -455,6 +455,15 @@ void MoltrixApp::RestoreGame() {
     wm.modalWidget = wm.HasWidget(waiting->modal) ? waiting->modal : nullptr;
     wm.SetFocus(wm.HasWidget(waiting->focus) ? waiting->focus : nullptr);
     wm.MarkAllDirty();
+    // The replay's board played its own music and stopped the geiger loops: the game's come back.
+    const Board& rules = board->Rules();
+    if (const std::optional<MusicPiece> piece = rules.MusicNow()) {
+        PlayMusic(*piece);
+    } else {
+        StopMusic(MusicPiece::GameOverSting);
+    }
+    SetLoopVolume(Sound::Geiger1, rules.Field().geigerVolume1);
+    SetLoopVolume(Sound::Geiger2, rules.Field().geigerVolume2);
 }
 
 void MoltrixApp::PrepareForCrash() {

@@ -24,6 +24,17 @@ bool Board::Paused() const {
     return !host.IsActive() || host.PausingDialogCount() > 0;
 }
 
+std::optional<MusicPiece> Board::MusicNow() const {
+    if (field->gameOver && field->gameOverTicks >= GAME_OVER_CLEAR_TICK) {
+        return std::nullopt;
+    }
+    // Every fifth turn-based level is a radiation round with a piece of its own.
+    if (!RealTime() && LevelMusic(progress.level) == MusicPiece::Radiation) {
+        return MusicPiece::Radiation;
+    }
+    return GameMusic(RealTime());
+}
+
 void Board::NewGame(int startLevel) {
     progress.ResetForNewGame();
     progress.level = std::max(startLevel, 1);

@@ -8,6 +8,7 @@
 #include "game/board/PlayField.h"
 
 #include <memory>
+#include <optional>
 
 class SaveReader;
 class SaveWriter;
@@ -104,6 +105,9 @@ public:
     [[nodiscard]] bool Paused() const;
     [[nodiscard]] bool RealTime() const { return host.GameType() == GAMETYPE_ACTION; }
     [[nodiscard]] bool BombReady() const { return bomb.buttonEnabled; }
+    // The piece the game's music is on now, for a game whose music must start again; none once the
+    // game-over sting has played.
+    [[nodiscard]] std::optional<MusicPiece> MusicNow() const;
 
     // The level flow around the meter. Written by the board only (NewGame, NextLevel, its tick and the
     // real-time level-up). Drawing reads levelIntroTimer and levelShown (banner, level dial).

@@ -1,14 +1,18 @@
 // The board's sounds through the application into the offline mixer.
 #include "tests/game/app/GameTestSupport.h"
 
+#include "framework/audio/OpenMptMusicInterface.h"
 #include "framework/audio/SdlSoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/BoardWidget.h"
+#include "game/board/Music.h"
+#include "game/replay/Replay.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -73,6 +77,57 @@ TEST_F(BoardSoundsTest, TheMascotSpeaksFromTheMonitorsSideAndAtomsFromTheirs) {
     game.PlaySoundAt(Sound::NukeBlast, FIELD_WIDTH - 10);
     auto [blastLeft, blastRight] = Energy(8000);
     EXPECT_GT(blastRight, 1.2 * blastLeft) << "an atom at the field's right edge";
+}
+
+// A replay watched over a game (from the high scores the options open) plays its own music and
+// stops the game's geiger loops; leaving it brings back the waiting game's piece (none after its
+// game-over sting) and loops.
+TEST_F(BoardSoundsTest, LeavingAReplayBringsBackTheWaitingGamesMusicAndGeigerLoops) {
+    auto& music = dynamic_cast<Kivo::OpenMptMusicInterface&>(*game.music);
+    Kivo::SoundInstance* first = game.sounds.geiger1Instance;
+    Kivo::SoundInstance* second = game.sounds.geiger2Instance;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const struct {
+        int gameType;
+        int level;
+        bool stingPlayed;
+        std::optional<MusicPiece> piece;
+    } waiting[] = {
+        {GAMETYPE_STRATEGY, 1, false, MusicPiece::TurnBased},
+        {GAMETYPE_STRATEGY, 5, false, MusicPiece::Radiation},
+        {GAMETYPE_ACTION, 3, false, MusicPiece::RealTime},
+        {GAMETYPE_STRATEGY, 2, true, std::nullopt},
+    };
+    for (const auto& w : waiting) {
+        SCOPED_TRACE(w.level);
+        game.gameType = w.gameType;
+        game.StartNewGame();
+        game.board->Rules().progress.level = w.level;
+        PlayField& field = game.board->Rules().Field();
+        field.gameOver = w.stingPlayed;
+        field.gameOverTicks = w.stingPlayed ? GAME_OVER_CLEAR_TICK + 1 : 0;
+        field.geigerVolume1 = 0.4f;
+        field.geigerVolume2 = 0.2f;
+        game.SetLoopVolume(Sound::Geiger1, field.geigerVolume1);
+        game.SetLoopVolume(Sound::Geiger2, field.geigerVolume2);
+
+        Replay other;
+        other.start = {.gameType = 1 - w.gameType, .level = 1, .seed = 7};
+        other.outcome.ticks = 100;
+        game.StartReplay(other, false);
+        EXPECT_EQ(music.GetCurrentOrder(0), CueOf(GameMusic(other.start.gameType == GAMETYPE_ACTION)).order);
+        EXPECT_FALSE(first->IsPlaying());
+        game.EndReplay();
+
+        EXPECT_EQ(music.IsPlaying(0), w.piece.has_value());
+        if (w.piece) {
+            EXPECT_EQ(music.GetCurrentOrder(0), CueOf(*w.piece).order);
+        }
+        EXPECT_TRUE(first->IsPlaying());
+        EXPECT_TRUE(second->IsPlaying());
+        game.RemoveTitleAndBoard();
+    }
 }
 
 } // namespace
