@@ -3,9 +3,14 @@
 #include "game/replay/ReplayFile.h"
 
 #include <utility>
+#include <vector>
 
 void ReplayRecorder::Begin(const ReplayStart& start, std::string programVersion) {
+    // The events are cleared, not replaced: a new game appends into the room the last one grew.
+    std::vector<ReplayEvent> events = std::move(replay.events);
+    events.clear();
     replay = Replay{};
+    replay.events = std::move(events);
     replay.start = start;
     replay.programVersion = ReplayProgramVersion(programVersion);
     recording = true;

@@ -8,7 +8,8 @@
 // here, the file's writer refuses a recording that holds what no replay may.
 class ReplayRecorder {
 public:
-    // Starts a new recording of a game begun with `start`, dropping any earlier one.
+    // Starts a new recording of a game begun with `start`, dropping any earlier one (whose room for
+    // events is kept).
     void Begin(const ReplayStart& start, std::string programVersion);
     [[nodiscard]] bool Recording() const { return recording; }
     // Appends what reached the board; ignored when not recording.

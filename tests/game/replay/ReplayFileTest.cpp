@@ -262,4 +262,23 @@ TEST(ReplayRecorderTest, RecordsOnlyBetweenBeginAndFinishAndGoesOnAfterResume) {
     EXPECT_EQ(recorder.Current().events.size(), 2u);
 }
 
+// Every new game appends into the room the last one grew: growing it again costs each tick more.
+TEST(ReplayRecorderTest, ANewRecordingStartsEmptyButKeepsTheRoomOfTheLast) {
+    ReplayRecorder recorder;
+    recorder.Begin({0, false, 5, 99}, "old");
+    for (uint32_t tick = 0; tick < 1000; ++tick) {
+        recorder.Add({tick, ReplayEventKind::MouseMove, 1, 2, 0});
+    }
+    recorder.AddSnapshot({3, {9}});
+    recorder.Finish({1000, 10, 5, true});
+    const size_t room = recorder.Current().events.capacity();
+
+    recorder.Begin({1, true, 1, 7}, "new");
+    Replay fresh;
+    fresh.programVersion = "new";
+    fresh.start = {1, true, 1, 7};
+    EXPECT_EQ(recorder.Current(), fresh) << "nothing of the last game is left";
+    EXPECT_EQ(recorder.Current().events.capacity(), room);
+}
+
 } // namespace
