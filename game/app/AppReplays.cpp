@@ -468,6 +468,13 @@ void MoltrixApp::RestoreGame() {
 
 void MoltrixApp::PrepareForCrash() {
     KivoApp::PrepareForCrash();
+    crashReplayWritten = false;
+    // The replay being played is what reproduces a crash during it, not the game that waits.
+    if (playback != nullptr) {
+        const Replay& played = playback->Recording();
+        crashReplayWritten = crashReplay.Write(played, played.outcome);
+        return;
+    }
     if (!replayRecorder.Recording()) {
         return;
     }

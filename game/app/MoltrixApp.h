@@ -147,9 +147,10 @@ public:
     // was continued); the recording is kept when the game ends (see ReplayStore), beside a saved game
     // as "replays/saved.mrp", and in a crash report.
     [[nodiscard]] ReplayRecorder& Recorder() { return replayRecorder; }
-    // The crash report's part, inside the fault handler: the recording of the game in progress is
-    // written to "crash-replay.mrp" in the user folder (nothing while no game records), and the
-    // report's details name it after the framework's lines.
+    // The crash report's part, inside the fault handler: the recording of the game in progress, or
+    // during a replay a copy of the replay being played, is written to "crash-replay.mrp" in the
+    // user folder (nothing while neither is there), and the report's details name it after the
+    // framework's lines.
     void PrepareForCrash() override;
     void WriteCrashDetails(Kivo::CrashText& out) override;
     [[nodiscard]] static std::filesystem::path SavedRecordingPath();

@@ -8,10 +8,10 @@
 // The name of the replay a crash leaves beside its report in the user folder.
 inline constexpr const char* CRASH_REPLAY_FILE_NAME = "crash-replay.mrp";
 
-// The recording of the game in progress, written from inside a fault handler: there nothing may be
-// allocated, locked or printed, so the paths live in memory reserved beforehand, the file is
-// encoded in small pieces on the stack and written with plain system calls to a temporary that is
-// renamed over the file. It writes the same bytes as WriteReplayFile.
+// The replay of the game in progress, or of the one being played, written from inside a fault
+// handler: there nothing may be allocated, locked or printed, so the paths live in memory reserved
+// beforehand, the file is encoded in small pieces on the stack and written with plain system calls
+// to a temporary that is renamed over the file. It writes the same bytes as WriteReplayFile.
 class CrashReplayFile {
 public:
     // Outside the handler: where the replay is to go; false (and nothing will be written) when

@@ -106,4 +106,49 @@ TEST_F(CrashReplayFlowTest, ACrashInAGameLeavesItsReplayAndTheReportNamesIt) {
     EXPECT_TRUE(app.Recorder().Recording()) << "preparing the report changes nothing in the game";
 }
 
+// During a replay the replay being played is what reproduces a crash, over a game that waits as
+// when the command line plays one: the report names a copy of it, not the waiting game's recording.
+TEST_F(CrashReplayFlowTest, ACrashDuringAReplayLeavesTheReplayBeingPlayed) {
+    const std::filesystem::path file = home / CRASH_REPLAY_FILE_NAME;
+    ASSERT_TRUE(driver.Start());
+    ASSERT_TRUE(driver.RunUntilLoaded());
+    app.StartNewGame();
+    driver.RunTicks(20);
+    ASSERT_TRUE(app.Recorder().Recording());
+    Replay played;
+    played.programVersion = "played";
+    played.start = {.gameType = GAMETYPE_ACTION, .level = 1, .seed = 4242};
+    played.events = {{5, ReplayEventKind::MouseMove, 320, 240, 0},
+                     {9, ReplayEventKind::MouseMove, 300, 200, 0}};
+    played.outcome = {.ticks = 2000, .score = 50, .level = 1, .ended = true};
+
+    const struct {
+        const char* how;
+        bool quitAtEnd;
+    } runs[] = {{"over a waiting game", false}, {"as the command line plays it", true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.how);
+        if (run.quitAtEnd) {
+            app.RemoveTitleAndBoard();
+            driver.RunTicks(2);
+            played.start.seed += 1;
+        }
+        app.StartReplay(played, run.quitAtEnd);
+        driver.RunTicks(30);
+        ASSERT_NE(app.Playback(), nullptr);
+        const std::string details = CrashDetails();
+        EXPECT_NE(details.find("\r\nReplay: " + file.string() + "\r\n"), std::string::npos) << details;
+        const ReplayReadResult read = ReadReplayFile(file);
+        ASSERT_TRUE(read.replay.has_value()) << read.error;
+        EXPECT_EQ(*read.replay, played);
+        if (!run.quitAtEnd) {
+            app.EndReplay();
+            (void)CrashDetails();
+            const ReplayReadResult back = ReadReplayFile(file);
+            ASSERT_TRUE(back.replay.has_value()) << back.error;
+            EXPECT_EQ(back.replay->events, app.Recorder().Current().events) << "the waiting game's again";
+        }
+    }
+}
+
 } // namespace
