@@ -53,9 +53,7 @@ protected:
 
 TEST_F(CrashReplayFlowTest, ACrashInAGameLeavesItsReplayAndTheReportNamesIt) {
     const std::filesystem::path file = home / CRASH_REPLAY_FILE_NAME;
-    ASSERT_TRUE(driver.Start());
-    ASSERT_TRUE(driver.RunUntilLoaded());
-    ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
+    ASSERT_TRUE(GameTesting::StartUntilPlayOffered(driver, app));
     driver.RunTicks(2);
     const HyperlinkWidget& link = *app.titleScreen->playLink;
     Click(link.x + link.width / 2, link.y + link.height / 2);

@@ -7,7 +7,6 @@
 
 #include "framework/app/AppMessage.h"
 #include "framework/widgets/ButtonWidget.h"
-#include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/app/ReplayOverlay.h"
 #include "game/board/BoardLayout.h"
@@ -204,8 +203,7 @@ protected:
         ASSERT_TRUE(driver.RunUntilLoaded());
         app.disableHints = true;
         ASSERT_TRUE(driver.RunUntil([this] { return app.titleScreen->playOffered; }, 10));
-        const HyperlinkWidget& link = *app.titleScreen->playLink;
-        driver.Click(link.x + link.width / 2, link.y + link.height / 2);
+        GameTesting::ClickPlayLink(driver, app);
         WaitForMenuPanel();
     }
     void WaitForMenuPanel() {
