@@ -219,6 +219,17 @@ protected:
         ASSERT_NE(app.board, nullptr);
     }
 
+    // Continues a prepared saved game of `gameType`, lets the bot play it until `untilTick` and
+    // leaves it, so that it is kept as the last game.
+    void PlayPreparedGame(int32_t gameType, uint32_t untilTick, StateLog& played) {
+        ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(gameType)));
+        OpenMainMenu();
+        ClickMenuButton(MenuButton::Continue);
+        SimulatedPlayer bot(5);
+        PlayWithBot(bot, untilTick, played);
+        app.RemoveTitleAndBoard();
+    }
+
     // Double-clicks the first real bonus molecule on the grid, as the bot does now and then; false
     // when there is none.
     static bool ReleaseBonusMolecule(PlayField& field, ScreenHands& hands) {
@@ -530,13 +541,8 @@ TEST_F(ReplayFlowTest, ASavedGameKeepsItsRecordingAndTheContinuedGameGoesOnWithI
 // A replay whose game does not come out as recorded says so on the screen, naming the version that
 // made it, and on stderr.
 TEST_F(ReplayFlowTest, AReplayThatDoesNotComeOutAsRecordedSaysSo) {
-    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_ACTION)));
-    OpenMainMenu();
-    ClickMenuButton(MenuButton::Continue);
-    SimulatedPlayer bot(5);
     StateLog played;
-    PlayWithBot(bot, 300, played);
-    app.RemoveTitleAndBoard();
+    PlayPreparedGame(GAMETYPE_ACTION, 300, played);
     ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
     ASSERT_TRUE(kept.replay) << kept.error;
     Replay other = *kept.replay;
@@ -621,13 +627,8 @@ TEST_F(ReplayFlowTest, ReplaysThatTheBoardCannotUseAreRefusedOrPlayHarmlessly) {
 
 // The command line plays a replay headless and says by its exit code how the game came out.
 TEST_F(ReplayFlowTest, TheHeadlessCommandLineSaysWhetherTheGameCameOutAsRecorded) {
-    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_STRATEGY)));
-    OpenMainMenu();
-    ClickMenuButton(MenuButton::Continue);
-    SimulatedPlayer bot(5);
     StateLog played;
-    PlayWithBot(bot, 400, played);
-    app.RemoveTitleAndBoard();
+    PlayPreparedGame(GAMETYPE_STRATEGY, 400, played);
     ReplayReadResult kept = ReadReplayFile(ReplayStore(home).LastPath());
     ASSERT_TRUE(kept.replay) << kept.error;
     Replay other = *kept.replay;
@@ -668,13 +669,8 @@ TEST_F(ReplayFlowTest, TheHeadlessCommandLineSaysWhetherTheGameCameOutAsRecorded
 // The high-score screen offers the kept games: the last one plays over the game in progress, which
 // waits and goes on afterwards.
 TEST_F(ReplayFlowTest, TheHighScoreScreenPlaysTheKeptGamesWhileTheGameInProgressWaits) {
-    ASSERT_TRUE(Kivo::WriteFileAtomically(home / SAVED_GAME_FILE_NAME, PreparedSavedGame(GAMETYPE_STRATEGY)));
-    OpenMainMenu();
-    ClickMenuButton(MenuButton::Continue);
-    SimulatedPlayer bot(5);
     StateLog played;
-    PlayWithBot(bot, 300, played);
-    app.RemoveTitleAndBoard();
+    PlayPreparedGame(GAMETYPE_STRATEGY, 300, played);
     app.ShowMainMenu(false);
     WaitForMenuPanel();
     ClickMenuButton(MenuButton::Action);
