@@ -183,7 +183,7 @@ int VirtualKeyFromController(int button) {
     case SDL_CONTROLLER_BUTTON_START:
         return VirtualKey::SPACE;
     case SDL_CONTROLLER_BUTTON_BACK:
-        return VirtualKey::ESCAPE;
+        return 'O'; // B already takes the way out; Back opens the options, as on most consoles
     default:
         return -1;
     }

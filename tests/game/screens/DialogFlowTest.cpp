@@ -359,7 +359,7 @@ TEST_F(DialogFlowTest, ThePadAndStickMarkAPressesAndBCancelsInTheDialogsAndTheMe
         pad.Stick(axis, value);
         pad.Stick(axis, 0);
     };
-    pad.Press(SDL_CONTROLLER_BUTTON_BACK);
+    pad.Press(SDL_CONTROLLER_BUTTON_B);
     ConfirmQuitDialog* dialog = RunUntilArrived<ConfirmQuitDialog>();
     ASSERT_NE(dialog, nullptr);
     using Choice = ConfirmQuitDialog::Choice;
@@ -377,7 +377,7 @@ TEST_F(DialogFlowTest, ThePadAndStickMarkAPressesAndBCancelsInTheDialogsAndTheMe
     ASSERT_TRUE(RunUntilGone<ConfirmQuitDialog>());
     EXPECT_EQ(app.mainMenuRequests, std::vector<bool>{}) << "B took the way out";
 
-    pad.Press(SDL_CONTROLLER_BUTTON_BACK);
+    pad.Press(SDL_CONTROLLER_BUTTON_B);
     ASSERT_NE(RunUntilArrived<ConfirmQuitDialog>(), nullptr);
     pad.Press(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(marked(), int(Choice::Return)) << "up from no mark starts at the last";

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -61,8 +62,14 @@ protected:
     int LevelTicks() const { return app.board->Rules().Field().levelStats.ticks; }
     OptionsDialog* Dialog() const { return driver.FindWidget<OptionsDialog>(); }
     // Opens the dialog from the board's button and waits until its controls have come forward.
-    OptionsDialog* Open() {
-        ClickAt(OPTIONS_BUTTON_BOUNDS);
+    // Opens the options with the board's button, or with `open` when given (a key or a pad's button
+    // pressed by the caller's function).
+    OptionsDialog* Open(const std::function<void()>& open = {}) {
+        if (open) {
+            open();
+        } else {
+            ClickAt(OPTIONS_BUTTON_BOUNDS);
+        }
         if (!driver.RunUntil([this] { return Dialog() != nullptr && !Dialog()->bringToFrontPending; }, 40)) {
             return nullptr;
         }
@@ -222,7 +229,10 @@ TEST_F(OptionsFlowTest, TheKeyboardAndThePadMarkASliderAndMoveItInSteps) {
         SCOPED_TRACE(c.what);
         app.SetSfxVolume(0.85);
         app.SetMusicVolume(0.85);
-        OptionsDialog* dialog = Open();
+        // A controller player opens the options with Back.
+        OptionsDialog* dialog = c.presses[0].from == From::Keyboard
+                                    ? Open()
+                                    : Open([&] { pad.Press(SDL_CONTROLLER_BUTTON_BACK); });
         ASSERT_NE(dialog, nullptr);
         for (const Press& press : c.presses) {
             if (press.from == From::Keyboard) {
