@@ -420,18 +420,7 @@ TEST_P(RecordedGames, PlayBackTickForTickAsTheyWerePlayed) {
     PlayBack(replay, replayed);
     EXPECT_EQ(app.Playback()->Outcome(), ReplayPlayback::Result::Matched) << app.Playback()->Verdict();
     EXPECT_EQ(FirstDifference(played, replayed), "");
-    // The replay's own panel on the left column aside, it shows what the game showed.
-    const Rect aside = REPLAY_PANEL;
-    const Rect parts[] = {{0, 0, 640, aside.y},
-                          {0, aside.y + aside.height, 640, 480 - aside.y - aside.height},
-                          {aside.x + aside.width, aside.y, 640 - aside.x - aside.width, aside.height}};
-    for (const uint32_t tick : frameTicks) {
-        ASSERT_TRUE(recordedFrames.contains(tick) && replayedFrames.contains(tick)) << tick;
-        for (const Rect& part : parts) {
-            EXPECT_EQ(replayedFrames[tick].CountDifferences(recordedFrames[tick], part), 0)
-                << "tick " << tick;
-        }
-    }
+    ExpectSameFrames();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, RecordedGames,

@@ -63,6 +63,13 @@ protected:
         }
     }
 
+    // A strategy game once its grid has lit, cleared as ClearField leaves it.
+    void StartOnAClearedGrid() {
+        ASSERT_NO_FATAL_FAILURE(StartStrategyGame());
+        ASSERT_TRUE(driver.RunUntil([this] { return Widget().Rules().Field().gridLit; }, 1500));
+        ClearField();
+    }
+
     GameTesting::HeadlessGame app;
     AppDriver driver{app};
 };
@@ -338,15 +345,9 @@ TEST_F(BoardOnScreenTest, APlayerMakesAMoleculeFromTheKeyboardAlone) {
 TEST_F(BoardOnScreenTest, AGamepadPluggedInDuringTheGameMovesAndDropsAnAtom) {
     // The dummy driver's window never has the keyboard focus that controller events wait for.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    StartStrategyGame();
+    ASSERT_NO_FATAL_FAILURE(StartOnAClearedGrid());
     PlayField& field = Widget().Rules().Field();
     PlayFieldWidget& input = Widget().FieldWidget();
-    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
-    field.hintShown.fill(1);
-    field.atomsPerTurn = 0;
-    for (Atom* atom : std::vector<Atom*>(field.atoms.begin(), field.atoms.end())) {
-        field.SendToVortex(atom);
-    }
     Atom* mover = Place(3, 2, 2);
     driver.RunTicks(5);
 
@@ -412,11 +413,9 @@ TEST_F(BoardOnScreenTest, AGamepadPluggedInDuringTheGameMovesAndDropsAnAtom) {
 // double click there does, also when it is picked up already; over an empty cell they leave the
 // picked-up atom where it is.
 TEST_F(BoardOnScreenTest, TheReleaseKeyAndButtonReleaseTheMoleculeUnderTheCursor) {
-    StartStrategyGame();
+    ASSERT_NO_FATAL_FAILURE(StartOnAClearedGrid());
     PlayField& field = Widget().Rules().Field();
     PlayFieldWidget& input = Widget().FieldWidget();
-    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
-    ClearField();
     VirtualPad pad(driver);
     ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     auto cursorTo = [&](GridCell to) {
@@ -474,11 +473,8 @@ TEST_F(BoardOnScreenTest, TheReleaseKeyAndButtonReleaseTheMoleculeUnderTheCursor
 // A pad or stick direction held down steps the cursor once, again after a delay, then at a steady
 // rate until it is let go, counted in the game's ticks.
 TEST_F(BoardOnScreenTest, AHeldPadOrStickDirectionRepeatsAfterADelayAtASteadyRate) {
-    StartStrategyGame();
-    PlayField& field = Widget().Rules().Field();
+    ASSERT_NO_FATAL_FAILURE(StartOnAClearedGrid());
     PlayFieldWidget& input = Widget().FieldWidget();
-    ASSERT_TRUE(driver.RunUntil([&] { return field.gridLit; }, 1500));
-    ClearField();
     VirtualPad pad(driver);
     ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     constexpr int DELAY = KivoApp::CONTROLLER_REPEAT_DELAY;
